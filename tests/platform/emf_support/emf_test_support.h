@@ -16,6 +16,7 @@
 
 #include "platform/emf/emf_playback.h"
 #include "platform/emf/emf_records.h"
+#include "platform/graphics/types.h"
 
 namespace pelagon::emf::testing {
 
