@@ -37,9 +37,9 @@ public:
     // Frees PageData, opens the named file read-only as the new PageData and
     // reads its header. PageData is null when the file cannot be opened.
     void OpenFile(const std::string& fileName);
-    // Page n as a new metafile; null when n > StoredPages or n < 1. A damaged
-    // stream raises EReadError (or EInvalidGraphic for a body that is no
-    // metafile); the position is then put back where it was.
+    // Page n as a new metafile; null when n > StoredPages, n < 1 or there is
+    // no PageData. A damaged stream raises EReadError (EInvalidGraphic for a
+    // body that is no metafile); the position is then put back where it was.
     std::unique_ptr<TMetafile> ReadPage(int32_t n);
     // Writes the whole of PageData into the named file: into a new file in
     // the same folder that replaces the target once complete and flushed. On

@@ -16,10 +16,10 @@ using THeaderRecord = std::array<uint8_t, 128>;
 // The 128-byte header, the only one written.
 struct PreparedReportHeader {
     static constexpr int32_t kSize = 128;
-    static constexpr int32_t kFormatLevelOffset = 0;     // uint16
-    static constexpr int32_t kWriterVersionOffset = 2;   // uint16
-    static constexpr int32_t kPagesInFileOffset = 8;     // int32
-    static constexpr int32_t kCreatedAtOffset = 16;      // float64, days since 1899-12-30
+    static constexpr int32_t kFormatLevelOffset = 0;       // uint16
+    static constexpr int32_t kWriterVersionOffset = 2;     // uint16
+    static constexpr int32_t kPagesInFileOffset = 8;       // int32
+    static constexpr int32_t kCreatedAtOffset = 16;        // float64, days since 1899-12-30
     static constexpr int32_t kCompressedPagesOffset = 25;  // byte, 0 or 1
 
     static constexpr uint16_t kFormatLevelWritten = 3;
