@@ -309,3 +309,26 @@ TEST(PageList, FailedCopyLeavesTheTargetUntouchedAndNoTemporaryFile) {
 
 }  // namespace
 }  // namespace pelagon
+
+namespace pelagon {
+namespace {
+
+// The fuzz target's seeds are whole, valid reports: each opens and gives
+// every page it counts.
+TEST(PageList, FuzzSeedsAreValidReports) {
+    const std::filesystem::path seeds =
+        std::filesystem::path(PELAGON_SOURCE_DIR) / "fuzz/corpus/prp_stream";
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(seeds)) {
+        TPRPageList list;
+        list.OpenFile(entry.path().string());
+        for (int32_t n = list.StoredPages; n >= 1; --n) {
+            EXPECT_NE(list.ReadPage(n), nullptr) << entry.path() << " page " << n;
+        }
+        ++files;
+    }
+    EXPECT_GE(files, 5);
+}
+
+}  // namespace
+}  // namespace pelagon
