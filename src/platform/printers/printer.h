@@ -2,6 +2,7 @@
 // The platform's printer object and the GDI / spooler / kernel calls that the
 // report printer makes on it, with their Windows names and values. The
 // implementation sits on Qt Print Support (CUPS) or on a scripted test driver.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -24,6 +25,7 @@ inline constexpr const char* kPrinterIndexOutOfRange = "Printer index out of ran
 inline constexpr const char* kPrintingInProgress = "Printing in progress";
 inline constexpr const char* kNoDefaultPrinter = "There is no default printer currently selected";
 inline constexpr const char* kPrinterNotValid = "Printer selected is not valid";
+inline constexpr const char* kNotPrinting = "Printer is not currently printing";
 
 // dmFields flags.
 inline constexpr uint32_t DM_ORIENTATION = 0x00000001;
@@ -132,6 +134,9 @@ int32_t GetDeviceCaps(HDC dc, int32_t index);
 // (an array of 16-bit paper codes) and returns the count; -1 on failure.
 int32_t DeviceCapabilitiesA(const char* device, const char* port, uint16_t capability, char* output,
                             const DEVMODE* devMode);
+// The same, writing at most outputSize bytes.
+int32_t DeviceCapabilitiesA(const char* device, const char* port, uint16_t capability, char* output,
+                            const DEVMODE* devMode, size_t outputSize);
 
 class TPrinter {
 public:
