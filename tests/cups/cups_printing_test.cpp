@@ -140,6 +140,21 @@ protected:
         return box.isNull() ? std::nullopt : std::optional<QRect>(box);
     }
 
+    // The PDF whose title holds title, once it has arrived.
+    std::optional<QString> AwaitPdf(const QString& title) {
+        const QDir dir(QString::fromStdString(pdfDir_));
+        for (int i = 0; i < 240; ++i) {
+            for (const QString& f : dir.entryList({"*.pdf"}, QDir::Files)) {
+                const std::optional<PdfInfo> info = ReadPdfInfo(dir.filePath(f));
+                if (info && info->Title.contains(title)) {
+                    return f;
+                }
+            }
+            QThread::msleep(250);
+        }
+        return std::nullopt;
+    }
+
     std::string server_;
     std::string queue_;
     std::string pdfDir_;
@@ -185,7 +200,6 @@ TEST_F(CupsPrintingTest, PrintsATitledTwoPageLandscapeA4Job) {
 
     const QString title = QString("Pelagon CUPS test %1").arg(QDateTime::currentMSecsSinceEpoch());
     const QDir dir(QString::fromStdString(pdfDir_));
-    const QStringList before = dir.entryList({"*.pdf"}, QDir::Files);
 
     printer.Title = title.toStdString();
     printer.BeginDoc();
@@ -198,25 +212,11 @@ TEST_F(CupsPrintingTest, PrintsATitledTwoPageLandscapeA4Job) {
     printer.Canvas()->Painter()->fillRect(w / 2, h / 2, w / 4, h / 4, Qt::black);
     printer.EndDoc();
 
-    std::optional<PdfInfo> info;
-    std::optional<QString> found;
-    for (int i = 0; i < 240 && !info; ++i) {
-        for (const QString& f : dir.entryList({"*.pdf"}, QDir::Files)) {
-            if (before.contains(f)) {
-                continue;
-            }
-            const std::optional<PdfInfo> candidate = ReadPdfInfo(dir.filePath(f));
-            if (candidate && candidate->Title.contains(title)) {
-                info = candidate;
-                found = f;
-            }
-        }
-        if (!info) {
-            QThread::msleep(250);
-        }
-    }
-    ASSERT_TRUE(info.has_value()) << "no PDF titled \"" << title.toStdString() << "\" arrived in "
-                                  << pdfDir_ << " within 60 s";
+    std::optional<QString> found = AwaitPdf(title);
+    ASSERT_TRUE(found.has_value()) << "no PDF titled \"" << title.toStdString() << "\" arrived in "
+                                   << pdfDir_ << " within 60 s";
+    const std::optional<PdfInfo> info = ReadPdfInfo(dir.filePath(*found));
+    ASSERT_TRUE(info.has_value());
     EXPECT_EQ(info->Pages, 2);
     // A4 is 595 x 842 points. The server may feed the sheet either way round.
     EXPECT_NEAR(std::min(info->Width, info->Height), 595, 2);
@@ -235,6 +235,34 @@ TEST_F(CupsPrintingTest, PrintsATitledTwoPageLandscapeA4Job) {
     EXPECT_GT(along, longSide * 8 / 10)
         << "the bar does not run along the long side: landscape lost";
     EXPECT_LT(across, shortSide * 3 / 10);
+}
+
+TEST_F(CupsPrintingTest, AbortedJobNeverReachesThePrinter) {
+    TPrinter printer;
+    ASSERT_GE(SelectQueue(printer), 0) << "queue " << queue_ << " is not listed";
+    const qint64 stamp = QDateTime::currentMSecsSinceEpoch();
+    const QString aborted = QString("Pelagon aborted %1").arg(stamp);
+    const QString finished = QString("Pelagon finished %1").arg(stamp);
+
+    printer.Title = aborted.toStdString();
+    printer.BeginDoc();
+    printer.Canvas()->Painter()->fillRect(0, 0, 100, 100, Qt::black);
+    printer.NewPage();
+    printer.Abort();
+    EXPECT_TRUE(printer.Aborted());
+
+    printer.Title = finished.toStdString();
+    printer.BeginDoc();
+    printer.Canvas()->Painter()->fillRect(0, 0, 100, 100, Qt::black);
+    printer.EndDoc();
+
+    // Jobs are handled in order: once the second has arrived, the first would have too.
+    ASSERT_TRUE(AwaitPdf(finished).has_value()) << "the finished job did not arrive";
+    const QDir dir(QString::fromStdString(pdfDir_));
+    for (const QString& f : dir.entryList({"*.pdf"}, QDir::Files)) {
+        const std::optional<PdfInfo> info = ReadPdfInfo(dir.filePath(f));
+        EXPECT_FALSE(info && info->Title.contains(aborted)) << f.toStdString();
+    }
 }
 
 }  // namespace
