@@ -126,14 +126,14 @@ void BM_Decode(benchmark::State& state) {
 
 // Args: data (0 EMF pages, 1 random), stream (0 memory stream, 1 page stream).
 BENCHMARK(BM_Encode)
-    ->ArgNames({"random", "page_stream"})
+    ->ArgNames({"random_bytes", "page_stream"})
     ->Args({0, 0})
     ->Args({0, 1})
     ->Args({1, 0})
     ->Args({1, 1})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Decode)
-    ->ArgNames({"random", "page_stream"})
+    ->ArgNames({"random_bytes", "page_stream"})
     ->Args({0, 0})
     ->Args({0, 1})
     ->Args({1, 0})
