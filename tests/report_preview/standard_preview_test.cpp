@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/controls/status_bar.h"
+#include "platform/controls/tool_bar.h"
+#include "report_preview/pr_preview.h"
+#include "report_preview/preview_image.h"
+#include "report_preview/standard_preview.h"
+#include "report_printer/pr_printer.h"
+#include "test_support.h"
+
+namespace pelagon {
+namespace {
+
+std::string FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class PreviewWindow : public testing::Test {
+protected:
+    void Open(std::unique_ptr<TPRPrinter> printer) {
+        printer_ = std::move(printer);
+        window_ = new TPRStandardPreview(nullptr, printer_.get());
+        window_->ShowWithStatus();
+    }
+    void TearDown() override {
+        delete window_;
+        printer_.reset();
+        TakeShownMessages();
+    }
+    std::string PageText() { return window_->StatusBar->Panel(1).Text; }
+    std::string ProgressText() { return window_->StatusBar->Panel(0).Text; }
+    void Key(uint16_t key, TShiftState shift) { window_->FormKeyDown(window_, key, shift); }
+
+    std::unique_ptr<TPRPrinter> printer_;
+    TPRStandardPreview* window_ = nullptr;
+};
+
+TEST_F(PreviewWindow, StartsMaximisedWithItsTextsAndStates) {
+    Open(RecordedPrinter(0));
+    EXPECT_EQ(window_->Caption(), "Visualizar");
+    EXPECT_EQ(window_->WindowState(), wsMaximized);
+    EXPECT_TRUE(window_->ZoomToWidth->Down());
+    EXPECT_EQ(ProgressText(), "0%");
+    EXPECT_EQ(PageText(), "Page 1 of 0");
+    EXPECT_TRUE(window_->Print->Enabled());  // the printer was complete already
+    EXPECT_FALSE(window_->PrintSetup->Visible());
+    EXPECT_EQ(window_->ZoomFit->Hint(), "Zoom até ajuste");
+    EXPECT_EQ(window_->SaveReport->ImageIndex(), 10);
+    EXPECT_EQ(window_->LoadReport->ImageIndex(), 9);
+}
+
+TEST_F(PreviewWindow, DocumentTitleBecomesTheCaption) {
+    auto printer = RecordedPrinter(1);
+    printer->DocumentTitle = "Vendas de março";
+    Open(std::move(printer));
+    EXPECT_EQ(window_->Caption(), "Vendas de março");
+}
+
+TEST_F(PreviewWindow, KeysMovePagesAndWriteTheStatus) {
+    Open(RecordedPrinter(12));
+    struct Step {
+        uint16_t key;
+        TShiftState shift;
+        const char* status;
+    };
+    const Step steps[] = {
+        {34, {}, "Page 2 of 12"},                  // Page Down
+        {34, {ssCtrl}, "Page 12 of 12"},           // Ctrl + Page Down
+        {34, {}, "Page 12 of 12"},                 // past the last page
+        {33, {ssCtrl, ssShift}, "Page 11 of 12"},  // Ctrl + Shift + Page Up: back one
+        {33, {ssCtrl}, "Page 1 of 12"},            // Ctrl + Page Up
+        {33, {}, "Page 1 of 12"},                  // before the first page
+        {35, {ssCtrl}, "Page 12 of 12"},           // Ctrl + End
+        {36, {ssShift}, "Page 1 of 12"},           // Shift + Home
+        {34, {ssAlt}, "Page 2 of 12"},             // Alt + Page Down: one page
+        {65, {ssCtrl}, "Page 2 of 12"},            // not a preview key
+    };
+    for (const Step& step : steps) {
+        Key(step.key, step.shift);
+        EXPECT_EQ(PageText(), step.status) << "key " << step.key;
+        EXPECT_EQ(window_->PRPreview->PageImage()->ShownPage(), window_->PRPreview->PageNumber());
+    }
+}
+
+TEST_F(PreviewWindow, ProgressPanelSequence) {
+    Open(RecordedPrinter(1));
+    const std::pair<int32_t, const char*> sequence[] = {{0, ""},   {3, ""},     {5, "5%"},
+                                                        {7, "5%"}, {12, "12%"}, {100, ""}};
+    for (const auto& [value, text] : sequence) {
+        window_->PRPreviewProgressUpdate(window_->PRPreview, value);
+        EXPECT_EQ(ProgressText(), text) << value;
+    }
+}
+
+TEST_F(PreviewWindow, LoadOfMissingFileOnlyShowsTheMessage) {
+    Open(RecordedPrinter(4));
+    Key(34, {});
+    AnswerNextFileDialog(TestFolder("missing") + "/nothing.PRP");
+    window_->LoadClick(window_);
+    EXPECT_EQ(TakeShownMessages(), std::vector<std::string>{"File does not exist"});
+    EXPECT_EQ(PageText(), "Page 2 of 4");
+    EXPECT_EQ(printer_->PageTotal, 4);
+    EXPECT_FALSE(printer_->LoadedFromFile);
+}
+
+TEST_F(PreviewWindow, LoadWhileAnotherReportIsShownDrawsItsFirstPage) {
+    const std::string file = TestFolder("load") + "/seven.PRP";
+    WriteReportFile(file, 7, true);
+    Open(RecordedPrinter(2));
+    ASSERT_TRUE(window_->PRPreview->PageImage()->HasPage());
+    const std::vector<uint8_t> before = window_->PRPreview->PageImage()->PageMetafile()->Bytes();
+
+    AnswerNextFileDialog(file);
+    window_->LoadClick(window_);
+    EXPECT_TRUE(TakeShownMessages().empty());
+    EXPECT_EQ(PageText(), "Page 1 of 7");
+    const TPRPreviewImage& image = *window_->PRPreview->PageImage();
+    ASSERT_TRUE(image.HasPage());
+    EXPECT_NE(image.PageMetafile()->Bytes(), before);  // page 1 of the new report
+    EXPECT_TRUE(window_->Print->Enabled());
+    EXPECT_FALSE(window_->PrintSetup->Enabled());
+}
+
+TEST_F(PreviewWindow, CancelledLoadChangesNothing) {
+    Open(RecordedPrinter(3));
+    CancelNextFileDialog();
+    window_->LoadClick(window_);
+    EXPECT_TRUE(TakeShownMessages().empty());
+    EXPECT_EQ(PageText(), "Page 1 of 3");
+    EXPECT_FALSE(printer_->LoadedFromFile);
+}
+
+TEST_F(PreviewWindow, SaveAddsTheExtensionAndReplacesExistingFiles) {
+    const std::string folder = TestFolder("save");
+    Open(RecordedPrinter(3));
+    AnswerNextFileDialog(folder + "/named");
+    window_->SaveClick(window_);
+    EXPECT_TRUE(std::filesystem::exists(folder + "/named.PRP"));
+
+    AnswerNextFileDialog(folder + "/typed.prp");
+    window_->SaveClick(window_);
+    EXPECT_TRUE(std::filesystem::exists(folder + "/typed.prp"));
+    EXPECT_FALSE(std::filesystem::exists(folder + "/typed.prp.PRP"));
+    EXPECT_EQ(FileBytes(folder + "/named.PRP"), FileBytes(folder + "/typed.prp"));
+    EXPECT_TRUE(TakeShownMessages().empty());  // no question before replacing
+}
+
+TEST_F(PreviewWindow, SaveOverTheLoadedFileKeepsItWhole) {
+    const std::string file = TestFolder("over") + "/report.PRP";
+    WriteReportFile(file, 5);
+    const std::string original = FileBytes(file);
+    Open(RecordedPrinter(1));
+    AnswerNextFileDialog(file);
+    window_->LoadClick(window_);
+    ASSERT_EQ(PageText(), "Page 1 of 5");
+
+    AnswerNextFileDialog(file);
+    window_->SaveClick(window_);
+    EXPECT_EQ(FileBytes(file), original);
+    // The loaded pages still read after their file was replaced.
+    Key(35, {});
+    EXPECT_EQ(PageText(), "Page 5 of 5");
+    EXPECT_TRUE(window_->PRPreview->PageImage()->HasPage());
+}
+
+TEST_F(PreviewWindow, NotificationsAfterCloseLeaveThePrinterAlone) {
+    Open(RecordedPrinter(2));
+    TCloseAction action = caNone;
+    window_->FormClose(window_, action);
+    EXPECT_EQ(action, caFree);
+    ASSERT_TRUE(window_->ClosingNotified());
+    // The master would free the printer now; the window must not reach for it.
+    window_->PRPreview->BindPrinter(nullptr);
+    printer_.reset();
+    window_->PRPreviewPageAvailable(window_->PRPreview, 1);
+    window_->PRPreviewProgressUpdate(window_->PRPreview, 50);
+    EXPECT_EQ(ProgressText(), "0%");
+}
+
+TEST_F(PreviewWindow, PageThatFailsToLoadShowsTheErrorAndTheWindowGoesOn) {
+    // A loaded file whose last page is cut short: reading it raises.
+    const std::string file = TestFolder("damaged") + "/cut.PRP";
+    WriteReportFile(file, 3);
+    const auto size = std::filesystem::file_size(file);
+    Open(RecordedPrinter(1));
+    AnswerNextFileDialog(file);
+    window_->LoadClick(window_);
+    ASSERT_EQ(PageText(), "Page 1 of 3");
+    std::filesystem::resize_file(file, size - 200);
+
+    // The error goes on to the application's guard, which shows it.
+    EXPECT_ANY_THROW(window_->LastPageClick(window_));
+    EXPECT_EQ(window_->PRPreview->PageNumber(), 1);
+    EXPECT_EQ(PageText(), "Page 1 of 3");
+    Key(34, {});  // the window still answers
+    EXPECT_EQ(PageText(), "Page 2 of 3");
+    EXPECT_TRUE(window_->PRPreview->PageImage()->HasPage());
+}
+
+}  // namespace
+}  // namespace pelagon
