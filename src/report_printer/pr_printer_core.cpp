@@ -2,9 +2,9 @@
 // preview-shown flag and the messages to the preview client and the master.
 #include <cmath>
 
-#include "page_store/pr_page_list.h"
+#include "page_store/page_list.h"
 #include "page_store/pr_stream.h"
-#include "platform/app/application.h"
+#include "platform/system/pending_messages.h"
 #include "platform/controls/win_control.h"
 #include "platform/metafile/metafile.h"
 #include "platform/graphics/metafile_canvas.h"
@@ -38,7 +38,7 @@ TPRPrinter::TPRPrinter() {
     DriverSettings = std::make_unique<TPrinterSettings>();
     if (HasPrinters) {
         DriverSettings->AttachPrinter(DevicePrinter.get());
-        Application().ProcessMessages();
+        ProcessPendingMessages();
         const int32_t index = Printer().PrinterIndex();
         if (index < static_cast<int32_t>(DevicePrinter->Printers().size())) {
             DevicePrinter->SetPrinterIndex(index);

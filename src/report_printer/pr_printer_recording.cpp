@@ -1,8 +1,8 @@
 // The recording contract: a document page by page into metafiles kept in the
 // page list, or within the print range onto the system printer.
-#include "page_store/pr_page_list.h"
+#include "page_store/page_list.h"
 #include "page_store/pr_stream.h"
-#include "platform/app/application.h"
+#include "platform/system/pending_messages.h"
 #include "platform/graphics/metafile_canvas.h"
 #include "platform/graphics/screen.h"
 #include "platform/metafile/metafile.h"
@@ -141,7 +141,7 @@ void TPRPrinter::FinishDocument() {
         AppendRecordingPage();
     }
     PrinterState = psComplete;
-    Application().ProcessMessages();
+    ProcessPendingMessages();
     PublishAvailablePages(ReadyPageCount + 1);
     if (OutputTarget == otPageList) {
         Pages->CompleteFile();

@@ -2,9 +2,10 @@
 // save, export, print the stored pages, and the print setup.
 #include <cmath>
 
-#include "page_store/pr_page_list.h"
+#include "page_store/page_list.h"
 #include "page_store/pr_stream.h"
-#include "platform/app/application.h"
+#include "platform/system/pending_messages.h"
+#include "platform/controls/win_control.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/screen.h"
 #include "platform/metafile/metafile.h"
@@ -106,7 +107,7 @@ void TPRPrinter::PrintStoredPages() {
         const int32_t first = PrintFirstPage == 0 ? 1 : PrintFirstPage;
         const int32_t last = PrintLastPage == 0 ? PageTotal : PrintLastPage;
         for (int64_t p = first; p <= last; ++p) {
-            Application().ProcessMessages();
+            ProcessPendingMessages();
             {
                 // One picture at a time: fetched, drawn and freed before the next.
                 std::unique_ptr<TMetafile> picture = FetchPage(static_cast<int32_t>(p));
