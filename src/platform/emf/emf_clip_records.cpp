@@ -21,11 +21,6 @@ int ToRegionCoord(double v) {
     return static_cast<int>(std::nearbyint(std::clamp(v, -kRegionLimit, kRegionLimit)));
 }
 
-const QRegion& WholeDevice() {
-    static const QRegion whole(QRect(-(1 << 28), -(1 << 28), 1 << 29, 1 << 29));
-    return whole;
-}
-
 }  // namespace
 
 QRegion TEmfPlayer::LogicalRectToDevice(const TEmfRectL& rect) {
@@ -52,15 +47,13 @@ QRegion TEmfPlayer::LogicalRectToDevice(const TEmfRectL& rect) {
 }
 
 void TEmfPlayer::CombineClip(const QRegion& region, uint32_t mode) {
-    const QRegion& current = dc_.Clip ? *dc_.Clip : WholeDevice();
+    const QRegion& current = dc_.Clip ? *dc_.Clip : surface_;
     switch (mode) {
         case RGN_AND:
             dc_.Clip = dc_.Clip ? current.intersected(region) : region;
             break;
         case RGN_OR:
-            if (dc_.Clip) {
-                dc_.Clip = current.united(region);
-            }
+            dc_.Clip = current.united(region);
             break;
         case RGN_XOR:
             dc_.Clip = current.xored(region);
@@ -74,6 +67,8 @@ void TEmfPlayer::CombineClip(const QRegion& region, uint32_t mode) {
         default:
             throw EEmfBadRecord{};
     }
+    // Nothing outside the surface can show; keeping regions within it keeps them small.
+    dc_.Clip = dc_.Clip->intersected(surface_);
     ChargeWork(static_cast<uint64_t>(dc_.Clip ? dc_.Clip->rectCount() : 1));
     ClipChanged();
 }

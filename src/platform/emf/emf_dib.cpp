@@ -24,7 +24,14 @@ bool KnownInfoHeaderSize(uint32_t size) {
 bool ReadColorTable(const TEmfRecordReader& bmi, uint64_t offset, uint32_t count, bool core,
                     uint32_t usage, std::vector<QRgb>& colors) {
     const uint64_t entrySize = usage == DIB_PAL_COLORS ? 2 : (core ? 3 : 4);
-    if (!bmi.Holds(offset, count * entrySize)) {
+    if (offset > bmi.Size()) {
+        return false;
+    }
+    // Writers often give fewer entries than the bit count allows and say 0 used;
+    // what the header holds is read, and indexes beyond it draw black.
+    const uint64_t present = (bmi.Size() - offset) / entrySize;
+    count = static_cast<uint32_t>(std::min<uint64_t>(count, present));
+    if (count == 0) {
         return false;
     }
     colors.resize(count);

@@ -19,12 +19,14 @@ long double PixelsPerFrameUnit(int32_t pixels, int32_t millimeters, int32_t micr
     if (pixels <= 0) {
         return kDefaultPixelsPerFrameUnit;
     }
-    // One frame unit is 10 micrometres.
-    if (micrometers > 0) {
-        return static_cast<long double>(pixels) * 10.0L / micrometers;
-    }
+    // GDI relates frame and device through the millimetre size; the writers
+    // compute their frames the same way, so the finer micrometre size would put
+    // drawings far from the origin a few pixels off. It serves when mm is zero.
     if (millimeters > 0) {
         return static_cast<long double>(pixels) / (millimeters * 100.0L);
+    }
+    if (micrometers > 0) {
+        return static_cast<long double>(pixels) * 10.0L / micrometers;
     }
     return kDefaultPixelsPerFrameUnit;
 }

@@ -40,7 +40,9 @@ void TEmfPainterBackEnd::SetClip(const QRegion* deviceClip, const QTransform& de
         if (hadClip_) {
             painter_.setClipPath(baseClip_, Qt::ReplaceClip);
         } else {
-            painter_.setClipping(false);
+            // Not setClipping(false): after it, Qt applies a later region clip set under
+            // a scaling transform wrongly. Qt::NoClip removes the clip cleanly.
+            painter_.setClipRect(QRect(), Qt::NoClip);
         }
         return;
     }

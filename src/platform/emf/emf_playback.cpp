@@ -52,7 +52,7 @@ EmfPlaybackResult PlayOnBackEnd(TEmfBackEnd& backEnd, std::span<const uint8_t> d
         return result;
     }
     try {
-        TEmfPlayer player(backEnd, *header, *frame, limits);
+        TEmfPlayer player(backEnd, *header, *frame, target, limits);
         return player.Play(data);
     } catch (const std::exception&) {
         // Only the system's own shortage gets here; what was drawn stays.

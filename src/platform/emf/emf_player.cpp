@@ -21,12 +21,20 @@ uint32_t U32At(std::span<const uint8_t> data, size_t offset) {
 }  // namespace
 
 TEmfPlayer::TEmfPlayer(TEmfBackEnd& backEnd, const TEmfHeader& header,
-                       const QTransform& deviceToTarget, const TEmfLimits& limits)
+                       const QTransform& deviceToTarget, const QRectF& target,
+                       const TEmfLimits& limits)
     : backEnd_(backEnd),
       header_(header),
       deviceToTarget_(deviceToTarget),
       limits_(limits),
       objects_(header.Handles) {
+    // The target and as much again on every side, in reference-device pixels.
+    const QRectF around =
+        target.adjusted(-target.width(), -target.height(), target.width(), target.height());
+    const QRectF device = deviceToTarget.inverted().mapRect(around);
+    const double limit = 1 << 28;
+    const QRectF bounded = device.intersected(QRectF(-limit, -limit, 2 * limit, 2 * limit));
+    surface_ = QRegion(bounded.toAlignedRect());
     dc_.Font = std::get<TEmfFont>(*StockObject(SYSTEM_FONT));
 }
 

@@ -34,9 +34,9 @@ struct EEmfWorkLimit {};
 
 class TEmfPlayer {
 public:
-    // backEnd is borrowed. deviceToTarget maps reference-device pixels onto the target.
+    // backEnd is borrowed. deviceToTarget maps reference-device pixels onto target.
     TEmfPlayer(TEmfBackEnd& backEnd, const TEmfHeader& header, const QTransform& deviceToTarget,
-               const TEmfLimits& limits = {});
+               const QRectF& target, const TEmfLimits& limits = {});
 
     // Plays every record of emf (its header record first); stops at EMR_EOF, at a
     // record whose framing is broken, or at a cap.
@@ -177,6 +177,7 @@ private:
     TEmfHeader header_;
     QTransform deviceToTarget_;
     TEmfLimits limits_;
+    QRegion surface_;  // device pixels that can reach the target: the whole of an unclipped DC
     TEmfObjectTable objects_;
     TEmfDeviceContext dc_;
     std::vector<TEmfDeviceContext> saved_;

@@ -80,7 +80,12 @@ void TForm::SetVisible(bool visible) {
     SetVisibleFlag(true);
     PlaceOnScreen();
     ApplyWindowState();
+    const QRect outer = Outer();
     Widget()->show();
+    // Once on screen the window may have a frame; the outer bounds stay as set.
+    if (windowState_ == wsNormal && Outer() != outer) {
+        SetBounds(outer.x(), outer.y(), outer.width(), outer.height());
+    }
     WatchWindowKeys();
 }
 

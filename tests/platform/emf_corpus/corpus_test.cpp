@@ -54,7 +54,16 @@ std::vector<TCorpusFile> ReadManifest() {
 
 // Trusted references our rendering is known to differ from, and why.
 const std::map<std::string, std::string>& KnownDifferences() {
-    static const std::map<std::string, std::string> known = {};
+    // Pens thinner than a pixel on the target are drawn one pixel wide, as GDI
+    // draws them; the reference draws them as faint antialiased hairlines.
+    static const char* kHairlines =
+        "pens under a pixel wide drawn one pixel wide, as GDI does; the reference draws "
+        "faint hairlines";
+    static const std::map<std::string, std::string> known = {
+        {"office/test-025.emf", kHairlines},     {"office/test-026.emf", kHairlines},
+        {"office/test-028.emf", kHairlines},     {"ea/EA-test-file-101.emf", kHairlines},
+        {"ea/EA-test-file-102.emf", kHairlines},
+    };
     return known;
 }
 
