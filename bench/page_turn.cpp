@@ -7,11 +7,12 @@
 #include <unistd.h>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QWidget>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
-#include "page_store/pr_page_list.h"
+#include "page_store/page_list.h"
 #include "page_store/pr_stream.h"
 #include "platform/graphics/metafile_canvas.h"
 #include "platform/metafile/metafile.h"

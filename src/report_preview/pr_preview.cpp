@@ -1,6 +1,7 @@
 #include "report_preview/pr_preview.h"
 
 #include <algorithm>
+#include <exception>
 
 #include "platform/app/guard.h"
 #include "report_preview/preview_image.h"
@@ -52,14 +53,19 @@ TPRPreview::~TPRPreview() {
 }
 
 void TPRPreview::BindPrinter(TPRPrinter* printer) {
+    // The old printer's after-preview callback may raise. The binding is
+    // finished all the same and the error passed on afterwards: a control
+    // left pointing at a printer that no longer names it as its client would
+    // outlive that printer with a dangling pointer.
+    std::exception_ptr unbindError;
     if (reportPrinter_ != nullptr && reportPrinter_->PreviewClient == this) {
         TPRPrinter* old = reportPrinter_;
-        // The client is cleared however the after-preview callback ends.
-        struct ClearClient {
-            TPRPrinter* printer;
-            ~ClearClient() { printer->PreviewClient = nullptr; }
-        } clear{old};
-        old->SetPreviewShown(false);
+        try {
+            old->SetPreviewShown(false);
+        } catch (...) {
+            unbindError = std::current_exception();
+        }
+        old->PreviewClient = nullptr;
     }
     reportPrinter_ = printer;
     pageImage_->ReportPrinter = printer;
@@ -78,6 +84,9 @@ void TPRPreview::BindPrinter(TPRPrinter* printer) {
     pageImage_->OnMouseDown = OnMouseDown;
     pageImage_->OnMouseMove = OnMouseMove;
     pageImage_->OnMouseUp = OnMouseUp;
+    if (unbindError) {
+        std::rethrow_exception(unbindError);
+    }
 }
 
 void TPRPreview::ShowPage(int32_t n) {

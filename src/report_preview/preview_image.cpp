@@ -59,7 +59,14 @@ void TPRPreviewImage::LoadPage(int32_t n) {
     // At most one page picture at a time: the old one goes before the fetch.
     pageMetafile_.reset();
     if (ReportPrinter != nullptr) {
-        pageMetafile_ = ReportPrinter->FetchPage(n);
+        // A page that fails to read leaves no page behind, so that showing
+        // the current page again fetches it anew instead of being declined.
+        try {
+            pageMetafile_ = ReportPrinter->FetchPage(n);
+        } catch (...) {
+            hasPage_ = false;
+            throw;
+        }
     }
     hasPage_ = pageMetafile_ != nullptr;
     DrawPage();

@@ -20,7 +20,8 @@ public:
 
     // Makes page n the shown page: frees the old picture, fetches the new one
     // from the bound printer (nothing for a page it does not have) and draws.
-    // An error of the page store passes on with the old picture freed.
+    // An error of the page store passes on with the old picture freed and
+    // no page held.
     void LoadPage(int32_t n);
     // Draws the image's state on its own canvas.
     void DrawPage();

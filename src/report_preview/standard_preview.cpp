@@ -2,11 +2,11 @@
 // own handlers (create, resize, close).
 #include "report_preview/standard_preview.h"
 
-#include "platform/controls/glyphs.h"
-#include "platform/controls/image_list.h"
-#include "platform/controls/speed_button.h"
-#include "platform/controls/status_bar.h"
-#include "platform/controls/tool_bar.h"
+#include "platform/forms/glyphs.h"
+#include "platform/forms/image_list.h"
+#include "platform/forms/speed_button.h"
+#include "platform/forms/status_bar.h"
+#include "platform/forms/tool_bar.h"
 #include "report_preview/pr_preview.h"
 #include "report_printer/pr_printer.h"
 
@@ -14,7 +14,7 @@ namespace pelagon {
 
 TPRStandardPreview::TPRStandardPreview(TComponent* owner, TPRPrinter* printer) : TForm(owner) {
     BuildComponents();
-    FormCreate(this);
+    DoCreate();
     ReportPrinter = printer;
     SetWindowState(wsMaximized);
     PRPreview->BindPrinter(printer);
@@ -25,6 +25,10 @@ TPRStandardPreview::TPRStandardPreview(TComponent* owner, TPRPrinter* printer) :
     if (printer->PrinterState == psComplete) {
         Print->SetEnabled(true);
     }
+}
+
+TPRStandardPreview::~TPRStandardPreview() {
+    *alive_ = false;
 }
 
 void TPRStandardPreview::BuildComponents() {
@@ -39,18 +43,19 @@ void TPRStandardPreview::BuildComponents() {
         FormKeyDown(sender, key, shift);
     };
     OnResize = [this](TObject* sender) { FormResize(sender); };
+    OnCreate = [this](TObject* sender) { FormCreate(sender); };
 
     StatusBar = new TStatusBar(this);
     StatusBar->SetParent(this);
     StatusBar->SetAlign(alBottom);
     StatusBar->SetHeight(19);
     TStatusPanel& progress = StatusBar->AddPanel();
-    progress.Alignment = taRightJustify;
-    progress.Text = "0%";
-    progress.Width = 40;
+    progress.SetAlignment(taRightJustify);
+    progress.SetText("0%");
+    progress.SetWidth(40);
     TStatusPanel& page = StatusBar->AddPanel();
-    page.Text = "Página";
-    page.Width = 50;
+    page.SetText("Página");
+    page.SetWidth(50);
 
     Images = new TImageList(this);
     AddPreviewGlyphs(*Images);
@@ -92,14 +97,12 @@ TToolButton* TPRStandardPreview::AddDivider() {
 void TPRStandardPreview::BuildToolBar() {
     ToolBar1 = new TToolBar(this);
     ToolBar1->SetParent(this);
+    // The bar fits its height to its buttons, which show glyphs only.
     ToolBar1->SetAlign(alTop);
-    ToolBar1->SetAutoSize(true);
     ToolBar1->SetBorderWidth(2);
     ToolBar1->SetFlat(true);
     ToolBar1->SetImages(Images);
-    ToolBar1->SetButtonWidth(23);
-    ToolBar1->SetButtonHeight(22);
-    ToolBar1->SetShowCaptions(false);
+    ToolBar1->SetButtonSize(23, 22);
 
     auto click = [this](void (TPRStandardPreview::*handler)(TObject*)) {
         return TNotifyEvent([this, handler](TObject* sender) { (this->*handler)(sender); });
@@ -155,8 +158,7 @@ void TPRStandardPreview::UpdateStatusText() {
     if (printer == nullptr) {
         return;
     }
-    StatusBar->Panel(1).Text = PageStatusText(PRPreview->PageNumber(), printer->PageTotal);
-    StatusBar->Invalidate();
+    StatusBar->Panels(1).SetText(PageStatusText(PRPreview->PageNumber(), printer->PageTotal));
 }
 
 void TPRStandardPreview::FormResize(TObject* /*sender*/) {

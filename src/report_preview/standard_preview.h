@@ -4,6 +4,7 @@
 // and a TPRPreview fills the rest. The window draws nothing itself: it turns
 // buttons and keys into calls on its preview control and its printer.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/forms/form.h"
@@ -24,6 +25,7 @@ public:
     // Built hidden and maximised, its preview control bound to the printer
     // (never null). The owner frees the window unless it frees itself on close.
     TPRStandardPreview(TComponent* owner, TPRPrinter* printer);
+    ~TPRStandardPreview() override;
 
     // Shows the window without modality, in front, and writes the page text.
     void ShowWithStatus();
@@ -85,8 +87,11 @@ private:
     TToolButton* AddToolButton(const char* hint, int32_t imageIndex, TNotifyEvent onClick);
     TToolButton* AddDivider();
     void RunCommand(TPreviewCommand command);
+    // Lets the application handle what is pending; false when that freed the window.
+    bool HandlePendingMessages();
     void LoadFile(const std::string& fileName);
 
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     TProgressPanelText progressText_;
     bool closingNotified_ = false;
     bool printing_ = false;

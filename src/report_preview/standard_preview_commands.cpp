@@ -1,26 +1,36 @@
 // The preview window's zoom, page, key, print and notification handlers.
 #include "platform/app/application.h"
-#include "platform/controls/status_bar.h"
-#include "platform/controls/tool_bar.h"
+#include "platform/forms/status_bar.h"
+#include "platform/forms/tool_bar.h"
 #include "report_preview/pr_preview.h"
 #include "report_preview/standard_preview.h"
 #include "report_printer/pr_printer.h"
 
 namespace pelagon {
 
-void TPRStandardPreview::ZoomToFitClick(TObject* /*sender*/) {
+bool TPRStandardPreview::HandlePendingMessages() {
+    // A close handled in there frees the window: nothing of it may be touched then.
+    const std::shared_ptr<bool> alive = alive_;
     Application().ProcessMessages();
-    PRPreview->FitWholePage();
+    return *alive;
+}
+
+void TPRStandardPreview::ZoomToFitClick(TObject* /*sender*/) {
+    if (HandlePendingMessages()) {
+        PRPreview->FitWholePage();
+    }
 }
 
 void TPRStandardPreview::ZoomTo100Click(TObject* /*sender*/) {
-    Application().ProcessMessages();
-    PRPreview->ChangeZoom(100);
+    if (HandlePendingMessages()) {
+        PRPreview->ChangeZoom(100);
+    }
 }
 
 void TPRStandardPreview::ZoomToWidthClick(TObject* /*sender*/) {
-    Application().ProcessMessages();
-    PRPreview->FitPageWidth();
+    if (HandlePendingMessages()) {
+        PRPreview->FitPageWidth();
+    }
 }
 
 void TPRStandardPreview::FirstPageClick(TObject* /*sender*/) {
@@ -39,13 +49,17 @@ void TPRStandardPreview::NextPageClick(TObject* /*sender*/) {
 }
 
 void TPRStandardPreview::LastPageClick(TObject* /*sender*/) {
+    // After the close the printer may be gone: a key still queued leaves it alone.
+    if (closingNotified_) {
+        return;
+    }
     PRPreview->ShowPage(ReportPrinter->PageTotal);
     UpdateStatusText();
 }
 
 void TPRStandardPreview::PrintClick(TObject* /*sender*/) {
     // The run handles messages between pages; a second run must not start inside it.
-    if (printing_) {
+    if (printing_ || closingNotified_) {
         return;
     }
     {
@@ -63,6 +77,9 @@ void TPRStandardPreview::PrintClick(TObject* /*sender*/) {
 }
 
 void TPRStandardPreview::PrintSetupClick(TObject* sender) {
+    if (closingNotified_) {
+        return;
+    }
     ReportPrinter->RunPrintSetup(sender);
 }
 
@@ -109,8 +126,7 @@ void TPRStandardPreview::PRPreviewProgressUpdate(TObject* /*sender*/, int32_t pr
         return;
     }
     if (const auto text = progressText_.Update(progress)) {
-        StatusBar->Panel(0).Text = *text;
-        StatusBar->Invalidate();
+        StatusBar->Panels(0).SetText(*text);
     }
 }
 

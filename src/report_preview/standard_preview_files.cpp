@@ -4,8 +4,9 @@
 #include <system_error>
 
 #include "platform/app/application.h"
-#include "platform/forms/dialogs.h"
+#include "platform/forms/file_dialogs.h"
 #include "platform/forms/message_box.h"
+#include "platform/forms/tool_bar.h"
 #include "report_preview/pr_preview.h"
 #include "report_preview/preview_image.h"
 #include "report_preview/standard_preview.h"
@@ -25,8 +26,9 @@ bool IsExistingFile(const std::string& fileName) {
 }  // namespace
 
 void TPRStandardPreview::LoadClick(TObject* /*sender*/) {
-    // A load would free the pages that the print run in progress is drawing.
-    if (printing_) {
+    // A load would free the pages that the print run in progress is drawing;
+    // after the close the printer may be gone.
+    if (printing_ || closingNotified_) {
         return;
     }
     // The dialog goes however the load ends.
@@ -56,6 +58,9 @@ void TPRStandardPreview::LoadFile(const std::string& fileName) {
 }
 
 void TPRStandardPreview::SaveClick(TObject* /*sender*/) {
+    if (closingNotified_) {
+        return;
+    }
     auto dialog = std::make_unique<TSaveDialog>(&Application());
     dialog->SetTitle(strings::SSaveReport);
     dialog->SetFilter(ExportFilters->BuildSaveFilter());

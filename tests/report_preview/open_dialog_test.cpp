@@ -2,11 +2,11 @@
 
 #include <QApplication>
 #include <QFileDialog>
-#include <QKeyEvent>
 #include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 
-#include "platform/controls/status_bar.h"
+#include "platform/forms/status_bar.h"
 #include "report_preview/standard_preview.h"
 #include "report_printer/pr_printer.h"
 #include "test_support.h"
@@ -14,46 +14,43 @@
 namespace pelagon {
 namespace {
 
-// Types the name into the open dialog's file-name field and accepts it, as a
-// user would; retries until the dialog is up.
-void TypeIntoFileDialog(const QString& path, int attemptsLeft, QString* title) {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        auto* dialog = qobject_cast<QFileDialog*>(widget);
-        if (dialog == nullptr || !dialog->isVisible()) {
-            continue;
-        }
-        auto* field = dialog->findChild<QLineEdit*>("fileNameEdit");
-        if (field == nullptr) {
-            break;
-        }
-        *title = dialog->windowTitle();
-        field->setFocus();
-        for (const QChar c : path) {
-            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(field, &press);
-        }
-        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-        QApplication::sendEvent(field, &enter);
-        return;
-    }
-    if (attemptsLeft > 0) {
-        QTimer::singleShot(20, [=] { TypeIntoFileDialog(path, attemptsLeft - 1, title); });
-    }
-}
-
 TEST(PreviewOpenDialog, TypedNameInTheRealDialogLoadsTheReport) {
+    ForgetFileDialogAnswers();  // the real dialog, not an answer from the hook
     const std::string file = TestFolder("dialog") + "/typed.PRP";
     WriteReportFile(file, 6);
     auto printer = RecordedPrinter(1);
     auto* window = new TPRStandardPreview(nullptr, printer.get());
     window->ShowWithStatus();
 
-    QString title;
-    QTimer::singleShot(0, [&] { TypeIntoFileDialog(QString::fromStdString(file), 200, &title); });
+    std::string title;
+    bool typed = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        // Keys go where the user's would once the dialog has the focus.
+        if (dialog == nullptr || !dialog->isActiveWindow()) {
+            return;
+        }
+        poll.stop();
+        title = dialog->windowTitle().toStdString();
+        auto* field = dialog->findChild<QLineEdit*>("fileNameEdit");
+        if (field != nullptr) {
+            field->setFocus();
+            field->clear();
+            QTest::keyClicks(field, QString::fromStdString(file));
+            QTest::keyClick(field, Qt::Key_Return);
+            typed = true;
+        }
+        if (dialog->isVisible()) {
+            dialog->reject();  // never hang the test
+        }
+    });
+    poll.start(20);
     window->LoadClick(window);
 
+    EXPECT_TRUE(typed);
     EXPECT_EQ(title, "Load report");
-    EXPECT_EQ(window->StatusBar->Panel(1).Text, "Page 1 of 6");
+    EXPECT_EQ(window->StatusBar->Panels(1).Text(), "Page 1 of 6");
     EXPECT_TRUE(printer->LoadedFromFile);
     delete window;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/errors.h"
 #include "platform/messages/messages.h"
 #include "report_preview/pr_preview.h"
 #include "report_preview/preview_image.h"
@@ -98,10 +99,9 @@ TEST_F(PreviewControl, ControlOfNoSizeKeepsTheZoomButTakesTheMode) {
 }
 
 TEST_F(PreviewControl, PageWithoutExtentKeepsTheZoom) {
-    // A custom sheet of no size: the fits would divide by zero.
-    printer_->WritePaperSize(Custom);
-    printer_->WriteSheetWidth(0);
-    printer_->WriteSheetLength(0);
+    // Factors of 0 give a page of no pixels: the fits would divide by zero.
+    printer_->HorzFactor = 0;
+    printer_->VertFactor = 0;
     ASSERT_EQ(printer_->HorzPixels(printer_->PageWidthTenthsMm()), 0);
     preview_->BindPrinter(printer_.get());
     preview_->ChangeZoom(80);
@@ -159,6 +159,21 @@ TEST_F(PreviewControl, BindingMakesTheControlTheClientAndUnbindingLetsGo) {
     EXPECT_EQ(printer_->PreviewClient, nullptr);
     EXPECT_FALSE(printer_->PreviewShown());
     EXPECT_EQ(afterPreview, 2);
+}
+
+TEST_F(PreviewControl, FailingAfterPreviewCallbackStillMovesTheBinding) {
+    auto other = RecordedPrinter(1);
+    printer_->AfterPreviewHandler = [](TObject*) { throw Exception("after preview failed"); };
+    preview_->BindPrinter(printer_.get());
+    EXPECT_THROW(preview_->BindPrinter(other.get()), Exception);
+    EXPECT_EQ(printer_->PreviewClient, nullptr);
+    EXPECT_FALSE(printer_->PreviewShown());
+    EXPECT_EQ(preview_->ReportPrinter(), other.get());
+    EXPECT_EQ(other->PreviewClient, preview_.get());
+    EXPECT_TRUE(Image().HasPage());
+    printer_.reset();  // the old printer goes without touching the control
+    EXPECT_EQ(preview_->ReportPrinter(), other.get());
+    preview_.reset();
 }
 
 TEST_F(PreviewControl, DestroyedPrinterLeavesTheControlUnbound) {

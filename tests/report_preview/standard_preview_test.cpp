@@ -2,10 +2,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
-#include "platform/controls/status_bar.h"
-#include "platform/controls/tool_bar.h"
+#include "platform/forms/file_dialogs.h"
+#include "platform/forms/status_bar.h"
+#include "platform/forms/tool_bar.h"
+#include "platform/metafile/metafile.h"
+#include "platform/printers/test_printer_driver.h"
 #include "report_preview/pr_preview.h"
 #include "report_preview/preview_image.h"
 #include "report_preview/standard_preview.h"
@@ -31,9 +35,10 @@ protected:
         delete window_;
         printer_.reset();
         TakeShownMessages();
+        ForgetFileDialogAnswers();
     }
-    std::string PageText() { return window_->StatusBar->Panel(1).Text; }
-    std::string ProgressText() { return window_->StatusBar->Panel(0).Text; }
+    std::string PageText() { return window_->StatusBar->Panels(1).Text(); }
+    std::string ProgressText() { return window_->StatusBar->Panels(0).Text(); }
     void Key(uint16_t key, TShiftState shift) { window_->FormKeyDown(window_, key, shift); }
 
     std::unique_ptr<TPRPrinter> printer_;
@@ -110,7 +115,7 @@ TEST_F(PreviewWindow, LoadOfMissingFileOnlyShowsTheMessage) {
 
 TEST_F(PreviewWindow, LoadWhileAnotherReportIsShownDrawsItsFirstPage) {
     const std::string file = TestFolder("load") + "/seven.PRP";
-    WriteReportFile(file, 7, true);
+    WriteReportFile(file, 7, true, RGB(0, 0, 255));
     Open(RecordedPrinter(2));
     ASSERT_TRUE(window_->PRPreview->PageImage()->HasPage());
     const std::vector<uint8_t> before = window_->PRPreview->PageImage()->PageMetafile()->Bytes();
@@ -180,6 +185,10 @@ TEST_F(PreviewWindow, NotificationsAfterCloseLeaveThePrinterAlone) {
     window_->PRPreviewPageAvailable(window_->PRPreview, 1);
     window_->PRPreviewProgressUpdate(window_->PRPreview, 50);
     EXPECT_EQ(ProgressText(), "0%");
+    // Keys and clicks still queued leave the gone printer alone too.
+    Key(35, {});
+    window_->PrintClick(window_);
+    window_->SaveClick(window_);
 }
 
 TEST_F(PreviewWindow, PageThatFailsToLoadShowsTheErrorAndTheWindowGoesOn) {
@@ -197,9 +206,99 @@ TEST_F(PreviewWindow, PageThatFailsToLoadShowsTheErrorAndTheWindowGoesOn) {
     EXPECT_ANY_THROW(window_->LastPageClick(window_));
     EXPECT_EQ(window_->PRPreview->PageNumber(), 1);
     EXPECT_EQ(PageText(), "Page 1 of 3");
-    Key(34, {});  // the window still answers
+    EXPECT_FALSE(window_->PRPreview->PageImage()->HasPage());
+    // The window still answers, the page it names included.
+    Key(36, {});
+    EXPECT_EQ(window_->PRPreview->PageImage()->ShownPage(), 1);
+    EXPECT_TRUE(window_->PRPreview->PageImage()->HasPage());
+    Key(34, {});
     EXPECT_EQ(PageText(), "Page 2 of 3");
     EXPECT_TRUE(window_->PRPreview->PageImage()->HasPage());
+}
+
+TEST_F(PreviewWindow, DialogsAskWithTheirTitlesFiltersAndExtension) {
+    Open(RecordedPrinter(1));
+    struct Case {
+        std::function<void(TPRStandardPreview&)> click;
+        TFileDialogKind kind;
+        const char* title;
+        const char* filter;
+        const char* defaultExt;
+    };
+    const Case cases[] = {
+        {[](TPRStandardPreview& w) { w.LoadClick(&w); }, TFileDialogKind::Open, "Load report",
+         "Prepared report file (*.PRP)|*.PRP", ""},
+        {[](TPRStandardPreview& w) { w.SaveClick(&w); }, TFileDialogKind::Save, "Save report",
+         "Prepared report file(*.PRP)|*.PRP", "PRP"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        CancelNextFileDialog();
+        c.click(*window_);
+        const TFileDialogRequest asked = LastFileDialogRequest();
+        EXPECT_EQ(asked.Kind, c.kind);
+        EXPECT_EQ(asked.Title, c.title);
+        EXPECT_EQ(asked.Filter, c.filter);
+        EXPECT_EQ(asked.DefaultExt, c.defaultExt);
+        EXPECT_EQ(asked.FilterIndex, 1);
+    }
+}
+
+// Runs an action when its posted message is handled: what the user does while
+// a long command lets the application handle messages.
+class UserDuringPump : public TWinControl {
+public:
+    explicit UserDuringPump(std::function<void()> action)
+        : TWinControl(nullptr), action_(std::move(action)) {}
+    void Dispatch(TMessage& /*message*/) override { action_(); }
+    void Post() { PostMessageA(Handle(), WM_USER + 100, 0, 0); }
+
+private:
+    std::function<void()> action_;
+};
+
+TEST_F(PreviewWindow, PrintRunRefusesASecondRunAndClosesOnlyAfterIt) {
+    const std::string file = TestFolder("print") + "/three.PRP";
+    WriteReportFile(file, 3);
+    Open(RecordedPrinter(1));
+    AnswerNextFileDialog(file);
+    window_->LoadClick(window_);
+    const auto& jobs = TestPrinters().Jobs();
+    const size_t before = jobs.size();
+
+    window_->PrintClick(window_);
+    ASSERT_EQ(jobs.size(), before + 1);
+    EXPECT_EQ(jobs.back().Pages.size(), 3u);
+    EXPECT_TRUE(jobs.back().Ended);
+
+    // Print and close again while the run handles its messages: the printer
+    // must not be freed under its own run.
+    bool closedInsideTheRun = true;
+    UserDuringPump user([&] {
+        window_->PrintClick(window_);
+        window_->ExitClick(window_);
+        closedInsideTheRun = window_->ClosingNotified();
+    });
+    user.Post();
+    window_->PrintClick(window_);
+    EXPECT_EQ(jobs.size(), before + 2) << "no second run inside the first";
+    EXPECT_TRUE(jobs.back().Aborted) << "the close cancels the run";
+    EXPECT_FALSE(closedInsideTheRun);
+    EXPECT_TRUE(window_->ClosingNotified()) << "the window closes once the run is over";
+}
+
+TEST_F(PreviewWindow, ZoomCommandWhoseMessagesFreeTheWindowStopsThere) {
+    using Click = std::function<void(TPRStandardPreview&)>;
+    for (const Click& zoom : {Click([](TPRStandardPreview& w) { w.ZoomToFitClick(&w); }),
+                              Click([](TPRStandardPreview& w) { w.ZoomTo100Click(&w); }),
+                              Click([](TPRStandardPreview& w) { w.ZoomToWidthClick(&w); })}) {
+        Open(RecordedPrinter(2));
+        // A close already on its way: the window is freed inside the command.
+        window_->Release();
+        zoom(*window_);
+        window_ = nullptr;
+        EXPECT_EQ(printer_->PreviewClient, nullptr);
+    }
 }
 
 }  // namespace

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
+#include <deque>
 #include <filesystem>
 
-#include "platform/forms/dialogs.h"
+#include "platform/app/application.h"
+#include "platform/forms/file_dialogs.h"
 #include "platform/forms/message_box.h"
 #include "platform/graphics/canvas.h"
+#include "platform/printers/test_printer_driver.h"
 #include "report_printer/export_filters.h"
 #include "report_printer/pr_printer.h"
 
@@ -15,28 +17,35 @@ namespace pelagon {
 
 namespace {
 
-// One QApplication for the program, and the report printer's unit started.
+std::shared_ptr<TestPrinterDriver>& Printers() {
+    static std::shared_ptr<TestPrinterDriver> printers;
+    return printers;
+}
+
+// One application for the program, the report printer's unit started, and
+// one scripted printer in place of the system's, so that no test prints on paper.
 class PreviewEnvironment : public testing::Environment {
 public:
     void SetUp() override {
-        static int argc = 1;
-        static char name[] = "report_preview_tests";
-        static char* argv[] = {name, nullptr};
-        app_ = std::make_unique<QApplication>(argc, argv);
+        Application().Initialize();
+        Printers() = InstallTestPrinters({ScriptedPrinter{}});
         InitPrinterUnit();
     }
     void TearDown() override {
         FinalizePrinterUnit();
-        app_.reset();
+        UseSystemPrinters();
+        Printers().reset();
+        Application().Shutdown();
     }
-
-private:
-    std::unique_ptr<QApplication> app_;
 };
 
 const auto* const kEnvironment = testing::AddGlobalTestEnvironment(new PreviewEnvironment);
 
 }  // namespace
+
+TestPrinterDriver& TestPrinters() {
+    return *Printers();
+}
 
 std::unique_ptr<TPRPrinter> RecordedPrinter(int32_t pages, bool compress, TColor ground) {
     auto printer = TPRPrinter::CreatePRPrinter();
@@ -59,8 +68,8 @@ std::unique_ptr<TPRPrinter> RecordedPrinter(int32_t pages, bool compress, TColor
     return printer;
 }
 
-void WriteReportFile(const std::string& path, int32_t pages, bool compress) {
-    RecordedPrinter(pages, compress)->SavePreparedReport(path);
+void WriteReportFile(const std::string& path, int32_t pages, bool compress, TColor ground) {
+    RecordedPrinter(pages, compress, ground)->SavePreparedReport(path);
 }
 
 std::string TestFolder(const std::string& name) {
@@ -70,12 +79,51 @@ std::string TestFolder(const std::string& name) {
     return folder.string();
 }
 
+namespace {
+
+std::deque<TFileDialogAnswer>& PendingAnswers() {
+    static std::deque<TFileDialogAnswer> answers;
+    return answers;
+}
+
+TFileDialogRequest& LastRequest() {
+    static TFileDialogRequest request;
+    return request;
+}
+
+// Answers the dialogs from the queue; the real dialogs run again once it is empty.
+TFileDialogAnswer AnswerFromQueue(const TFileDialogRequest& request) {
+    LastRequest() = request;
+    const TFileDialogAnswer answer = PendingAnswers().front();
+    PendingAnswers().pop_front();
+    if (PendingAnswers().empty()) {
+        SetFileDialogHook(nullptr);
+    }
+    return answer;
+}
+
+void QueueAnswer(const TFileDialogAnswer& answer) {
+    PendingAnswers().push_back(answer);
+    SetFileDialogHook(&AnswerFromQueue);
+}
+
+}  // namespace
+
 void AnswerNextFileDialog(const std::string& fileName, int32_t filterIndex) {
-    SetFileDialogAnswer(TFileDialogAnswer{true, fileName, filterIndex});
+    QueueAnswer(TFileDialogAnswer{true, fileName, filterIndex});
 }
 
 void CancelNextFileDialog() {
-    SetFileDialogAnswer(TFileDialogAnswer{false, {}, 0});
+    QueueAnswer(TFileDialogAnswer{false, {}, 0});
+}
+
+void ForgetFileDialogAnswers() {
+    PendingAnswers().clear();
+    SetFileDialogHook(nullptr);
+}
+
+TFileDialogRequest LastFileDialogRequest() {
+    return LastRequest();
 }
 
 namespace {

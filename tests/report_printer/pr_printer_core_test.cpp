@@ -39,7 +39,7 @@ TEST(ReportPrinterCore, ConversionsRoundHalvesToEvenAfterTheOffset) {
     InstallTestPrinters({});
     TPRPrinter printer;
     const ConversionCase cases[] = {
-        {0, 2.5L, 2, 2},    {0, 3.5L, 4, 4},  {0, -7.6L, -8, -8},
+        {0, 2.5L, 2, 2},    {0, 3.5L, 4, 4},    {0, -7.6L, -8, -8},
         {12, 12.0L, 0, 12}, {12, 14.5L, 2, 14}, {0, 0.5L, 0, 0},
     };
     for (const auto& c : cases) {
@@ -137,10 +137,11 @@ TEST(ReportPrinterCore, PreviewShownRunsTheHandlerOnceOnEachChangeToFalse) {
 
 TEST(ReportPrinterCore, NotificationsStoreTheValueAndPostItWholeToTheClient) {
     InstallTestPrinters({});
+    // The client outlives the printer, whose destructor looks at it.
+    MessageLog client;
     TPRPrinter printer;
     printer.PublishAvailablePages(3);
     EXPECT_EQ(printer.ReadyPageCount, 3) << "without a client the value is only stored";
-    MessageLog client;
     printer.PreviewClient = &client;
     printer.PublishAvailablePages(65537);
     printer.PublishProgress(65536);

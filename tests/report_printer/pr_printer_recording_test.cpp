@@ -29,8 +29,8 @@ std::vector<uint64_t> PageCounts(const MessageLog& log) {
 
 TEST(PageRecording, AnEmptyDocumentIsTheHeaderAloneAndPublishesOnePage) {
     InstallTestPrinters({});
+    MessageLog client;  // outlives the printer, whose destructor looks at it
     TPRPrinter printer;
-    MessageLog client;
     printer.PreviewClient = &client;
     printer.StartDocument();
     printer.FinishDocument();
@@ -47,8 +47,8 @@ TEST(PageRecording, AnEmptyDocumentIsTheHeaderAloneAndPublishesOnePage) {
 TEST(PageRecording, PagesArePublishedOneToNAndComeBackAsRecorded) {
     for (bool compressed : {false, true}) {
         InstallTestPrinters({});
+        MessageLog client;  // outlives the printer, whose destructor looks at it
         TPRPrinter printer;
-        MessageLog client;
         printer.PreviewClient = &client;
         printer.SetCompressPages(compressed);
         printer.StartDocument();
@@ -119,7 +119,8 @@ TEST(PageRecording, ALongDocumentSpillsToATemporaryFileAndReadsBack) {
         printer.BeginNextPage();
         TCanvas& canvas = *printer.ReadPageCanvas();
         for (int line = 0; line < 20; ++line) {
-            canvas.TextOut(20, 20 + line * 16, QStringLiteral("Line %1 of page %2").arg(line).arg(p));
+            canvas.TextOut(20, 20 + line * 16,
+                           QStringLiteral("Line %1 of page %2").arg(line).arg(p));
         }
     }
     printer.FinishDocument();
@@ -190,8 +191,8 @@ TEST(PageRecording, ThePrintRangeDecidesTheJobsPages) {
     const RangeCase cases[] = {{3, 5, true, 3}, {5, 3, false, 0}, {0, 0, true, 7}, {6, 0, true, 2}};
     for (const auto& c : cases) {
         auto driver = InstallTestPrinters({GenerousPrinter()});
+        MessageLog client;  // outlives the printer, whose destructor looks at it
         TPRPrinter printer;
-        MessageLog client;
         printer.PreviewClient = &client;
         int afterPrint = 0;
         printer.AfterPrintHandler = [&](TObject*) { ++afterPrint; };
