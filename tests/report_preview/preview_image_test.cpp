@@ -2,9 +2,12 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPixmap>
+#include <QWidget>
 
 #include "platform/graphics/canvas.h"
 #include "platform/metafile/metafile.h"
+#include "report_preview/pr_preview.h"
 #include "report_preview/preview_image.h"
 #include "report_printer/pr_printer.h"
 #include "test_support.h"
@@ -84,6 +87,31 @@ TEST(PreviewImage, PagePictureShowsInsideTheFrame) {
     const QImage pixels = Grab(image);
     ExpectFrameAndShadow(pixels, qRgb(255, 0, 0));
     EXPECT_EQ(pixels.pixel(50, 25), qRgb(255, 0, 0));
+}
+
+TEST(PreviewImage, PaintedInItsWindowTheFrameReachesAcrossTheWholeImage) {
+    // On screen the image is painted into its window's backing store at its
+    // offset inside the window: frame and picture must still reach its far edges.
+    auto printer = RecordedPrinter(1, false, RGB(255, 0, 0));
+    TPRPreview preview(nullptr);
+    preview.SetWidth(500);
+    preview.SetHeight(400);
+    preview.BindPrinter(printer.get());
+    preview.ChangeZoom(30);
+    const TPRPreviewImage& image = *preview.PageImage();
+    ASSERT_GT(image.Left(), 100);
+    ASSERT_GT(image.Top(), 0);
+    preview.Widget()->show();
+    const QImage pixels = preview.Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QPoint origin = image.Widget()->mapTo(preview.Widget(), QPoint(0, 0));
+    const int w = image.Width();
+    const int h = image.Height();
+    for (int x = 0; x <= w - 3; ++x) {
+        ASSERT_TRUE(IsBlack(pixels, origin.x() + x, origin.y())) << "top, column " << x;
+        ASSERT_TRUE(IsBlack(pixels, origin.x() + x, origin.y() + h - 3)) << "bottom, column " << x;
+    }
+    EXPECT_EQ(pixels.pixel(origin.x() + w - 4, origin.y() + h - 4), qRgb(255, 0, 0));
+    preview.Widget()->hide();
 }
 
 TEST(PreviewImage, LoadPageHoldsOnePictureAndRefusesMissingPages) {
