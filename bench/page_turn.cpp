@@ -1,0 +1,153 @@
+// Page turns in the preview window: from a Page Down (or Page Up) key event to
+// the new page painted, on a 1280 x 1024 window at page-width zoom, for the
+// densest text page of the EMF corpus, stored plain and coded; and paging
+// through a 10,000-page file, whose resident memory must stay flat.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "page_store/page_list.h"
+#include "page_store/pr_stream.h"
+#include "platform/graphics/metafile_canvas.h"
+#include "platform/metafile/metafile.h"
+#include "report_preview/pr_preview.h"
+#include "report_preview/standard_preview.h"
+#include "report_printer/export_filters.h"
+#include "report_printer/pr_printer.h"
+
+namespace pelagon {
+namespace {
+
+// office/test-178: 21,230 text records on one 842 x 677 pixel page.
+constexpr const char* kDensestTextPage = PELAGON_SHARED_DIR "/emf-corpus/files/office/test-178.emf";
+
+QApplication& App() {
+    static int argc = 1;
+    static char name[] = "bench_page_turn";
+    static char* argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+    static const bool started = (InitPrinterUnit(), true);
+    (void)started;
+    return app;
+}
+
+std::vector<uint8_t> FileBytes(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string WriteReport(const std::string& name, const TMetafile& page, int32_t pages, bool coded) {
+    const std::string path = (std::filesystem::temp_directory_path() / name).string();
+    TPRPageList list;
+    list.PageData = TPRStream::CreateInMemory(100000).release();
+    list.CompressPages = coded;
+    for (int32_t i = 0; i < pages; ++i) {
+        list.AppendPage(page);
+    }
+    list.CompleteFile();
+    list.CopyToFile(path);
+    return path;
+}
+
+// A page of 60 lines of text, recorded as the report printer records one.
+TMetafile SmallTextPage() {
+    TMetafile page;
+    page.SetWidth(794);
+    page.SetHeight(1123);
+    {
+        TMetafileCanvas canvas(page, nullptr);
+        for (int line = 0; line < 60; ++line) {
+            canvas.TextOut(
+                40, 20 + line * 18,
+                QStringLiteral("Linha %1 do relatório: quantidade, preço, total").arg(line));
+        }
+    }
+    return page;
+}
+
+long ResidentKb() {
+    long pages = 0;
+    long resident = 0;
+    std::ifstream statm("/proc/self/statm");
+    statm >> pages >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+struct OpenWindow {
+    std::unique_ptr<TPRPrinter> printer = TPRPrinter::CreatePRPrinter();
+    TPRStandardPreview* window = nullptr;
+
+    explicit OpenWindow(const std::string& file) {
+        printer->LoadPreparedReport(file);
+        window = new TPRStandardPreview(nullptr, printer.get());
+        window->SetWindowState(wsNormal);
+        window->SetWidth(1280);
+        window->SetHeight(1024);
+        window->ShowWithStatus();
+        window->PRPreview->ShowPage(1);
+        window->PRPreview->FitPageWidth();
+        QApplication::processEvents();
+    }
+    ~OpenWindow() { delete window; }
+
+    // The key goes to the window, whose key preview turns the page; the
+    // image repaints at once and the events left over are handled.
+    void Press(int key) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(window->Widget(), &press);
+        QApplication::processEvents();
+    }
+};
+
+void BM_PageTurn(benchmark::State& state) {
+    App();
+    const bool coded = state.range(0) != 0;
+    TMetafile page;
+    page.LoadFromBytes(FileBytes(kDensestTextPage));
+    const std::string file =
+        WriteReport(coded ? "pelagon-turn-coded.PRP" : "pelagon-turn.PRP", page, 2, coded);
+    OpenWindow open(file);
+    bool forward = true;
+    for (auto _ : state) {
+        open.Press(forward ? Qt::Key_PageDown : Qt::Key_PageUp);
+        forward = !forward;
+    }
+    state.SetLabel(coded ? "coded" : "plain");
+    std::filesystem::remove(file);
+}
+BENCHMARK(BM_PageTurn)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_PagingTenThousandPages(benchmark::State& state) {
+    App();
+    const std::string file = WriteReport("pelagon-10000.PRP", SmallTextPage(), 10000, true);
+    OpenWindow open(file);
+    // Warm up: the first pages settle the allocator and Qt's caches.
+    for (int i = 0; i < 50; ++i) {
+        open.Press(Qt::Key_PageDown);
+    }
+    const long before = ResidentKb();
+    long peak = before;
+    for (auto _ : state) {
+        open.Press(Qt::Key_Home);
+        for (int i = 1; i < 10000; ++i) {
+            open.Press(Qt::Key_PageDown);
+            if (i % 500 == 0) {
+                peak = std::max(peak, ResidentKb());
+            }
+        }
+    }
+    state.counters["rss_start_kb"] = static_cast<double>(before);
+    state.counters["rss_peak_kb"] = static_cast<double>(peak);
+    state.counters["rss_growth_kb"] = static_cast<double>(peak - before);
+    std::filesystem::remove(file);
+}
+BENCHMARK(BM_PagingTenThousandPages)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+}  // namespace pelagon
