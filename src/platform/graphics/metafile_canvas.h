@@ -2,6 +2,8 @@
 // A canvas that records what is drawn on it as EMF records. Freeing it writes
 // EMR_EOF and the final EMR_HEADER and hands the finished picture to its
 // TMetafile, whose pixel size (SetWidth/SetHeight) it records at.
+#include <memory>
+
 #include "platform/graphics/canvas.h"
 
 namespace pelagon {
@@ -11,7 +13,8 @@ class TMetafile;
 class TMetafileCanvas : public TCanvas {
 public:
     // referenceDevice null: the screen is the reference, so the frame in 0.01 mm
-    // follows from the picture's pixel size and the screen's metrics.
+    // follows from the picture's pixel size and the screen's metrics. Only the
+    // screen is supported as reference.
     TMetafileCanvas(TMetafile& metafile, const void* referenceDevice);
     ~TMetafileCanvas() override;
 
@@ -23,11 +26,13 @@ public:
     void Polyline(std::span<const TPoint> points) override;
     void Polygon(std::span<const TPoint> points) override;
     void TextOut(int32_t x, int32_t y, const QString& text) override;
+    // Embeds the picture's records, its frame mapped onto rect.
     void StretchDraw(const TRect& rect, const TMetafile* picture) override;
 
-private:
     struct Recorder;
-    Recorder* recorder_;
+
+private:
+    std::unique_ptr<Recorder> recorder_;
     TMetafile& metafile_;
 };
 

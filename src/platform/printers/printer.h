@@ -2,14 +2,30 @@
 // The platform's printer object and the GDI / spooler / kernel calls that the
 // report printer makes on it, with their Windows names and values. The
 // implementation sits on Qt Print Support (CUPS) or on a scripted test driver.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/errors.h"
+
 namespace pelagon {
 
 class TCanvas;
+
+enum TPrinterOrientation : uint8_t { poPortrait, poLandscape };
+
+// The printer object's errors, worded as users see them.
+class EPrinter : public Exception {
+public:
+    using Exception::Exception;
+};
+inline constexpr const char* kPrinterIndexOutOfRange = "Printer index out of range";
+inline constexpr const char* kPrintingInProgress = "Printing in progress";
+inline constexpr const char* kNoDefaultPrinter = "There is no default printer currently selected";
+inline constexpr const char* kPrinterNotValid = "Printer selected is not valid";
+inline constexpr const char* kNotPrinting = "Printer is not currently printing";
 
 // dmFields flags.
 inline constexpr uint32_t DM_ORIENTATION = 0x00000001;
@@ -104,7 +120,9 @@ struct DEVMODE {
 // A movable global-memory block holding a DEVMODE; 0 is no block.
 struct DevModeBlock;
 using HGLOBAL = DevModeBlock*;
+// The view of the block (null for 0); each lock is matched by an unlock.
 DEVMODE* GlobalLock(HGLOBAL handle);
+// True while the block is still locked by someone (its owner keeps one lock).
 bool GlobalUnlock(HGLOBAL handle);
 
 // A printer's device context, for GetDeviceCaps.
@@ -114,8 +132,11 @@ int32_t GetDeviceCaps(HDC dc, int32_t index);
 
 // DC_PAPERS: with output null, the number of papers; otherwise fills output
 // (an array of 16-bit paper codes) and returns the count; -1 on failure.
-int32_t DeviceCapabilitiesA(const char* device, const char* port, uint16_t capability,
-                            char* output, const DEVMODE* devMode);
+int32_t DeviceCapabilitiesA(const char* device, const char* port, uint16_t capability, char* output,
+                            const DEVMODE* devMode);
+// The same, writing at most outputSize bytes.
+int32_t DeviceCapabilitiesA(const char* device, const char* port, uint16_t capability, char* output,
+                            const DEVMODE* devMode, size_t outputSize);
 
 class TPrinter {
 public:
@@ -145,12 +166,15 @@ public:
     void Abort();
     bool Printing() const;
     bool Aborted() const;
-    // The canvas of the page being printed; valid while printing.
+    // The canvas of the page being printed; valid while printing. The same object
+    // for the whole job.
     TCanvas* Canvas();
     // The printable area in device pixels.
     int32_t PageWidth();
     int32_t PageHeight();
     // "There is no default printer currently selected", "Printer selected is not valid".
+    // The context follows the current device and device mode; it stays valid until
+    // the printer object is destroyed.
     HDC Handle();
 
 private:

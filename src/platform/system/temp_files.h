@@ -13,6 +13,11 @@ std::string TemporaryFolder();
 // when no such file can be made.
 std::string CreateUniqueTemporaryFile(const std::string& folder, const std::string& prefix);
 
+// The same without raising: returns 0 and sets name, or the system's error
+// number, so that callers can report the error under a name of their own.
+int TryCreateUniqueTemporaryFile(const std::string& folder, const std::string& prefix,
+                                 std::string& name);
+
 // Removes a file; whether that succeeds is not reported.
 void DeleteFileQuietly(const std::string& fileName);
 
