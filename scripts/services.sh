@@ -7,7 +7,11 @@ services_start() {
 
 services_stop() {
   [ -n "${PELAGON_XVFB_PID:-}" ] && kill "$PELAGON_XVFB_PID" 2>/dev/null
-  [ -n "${PELAGON_CUPSD_PID:-}" ] && kill "$PELAGON_CUPSD_PID" 2>/dev/null
+  if declare -F cups_stop >/dev/null; then
+    cups_stop
+  elif [ -n "${PELAGON_CUPSD_PID:-}" ]; then
+    kill "$PELAGON_CUPSD_PID" 2>/dev/null
+  fi
   return 0
 }
 

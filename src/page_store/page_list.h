@@ -66,8 +66,6 @@ public:
     TPRStream* PageData = nullptr;
 
 private:
-    void EnterGuard() { Guard.Enter(); }
-    void LeaveGuard() { Guard.Leave(); }
     struct TRecordFrame {
         int32_t start = 0;
         int32_t linkPlace = 0;

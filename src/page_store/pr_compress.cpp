@@ -2,12 +2,6 @@
 
 namespace pelagon {
 
-namespace {
-
-constexpr uint8_t BitMask[8] = {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80};
-
-}  // namespace
-
 TPRCompress::TPRCompress(TStream& stream, bool encoding)
     : BitIndex(encoding ? 0 : 7), Encoding(encoding), CodedStream(&stream) {
     ResetTree();
@@ -21,39 +15,28 @@ void TPRCompress::ResetTree() {
         ParentNode[j] = static_cast<uint8_t>((j - 1) / 2);
     }
     for (int i = 0; i < kInnerNodes; ++i) {
-        LeftChild[i] = static_cast<uint16_t>(2 * i + 1);
-        RightChild[i] = static_cast<uint16_t>(2 * i + 2);
+        Children[i][0] = static_cast<uint16_t>(2 * i + 1);
+        Children[i][1] = static_cast<uint16_t>(2 * i + 2);
     }
 }
 
 // Climbs two levels per pass: the node trades places with its parent's
-// sibling, and the walk goes on from the old grandparent.
-void TPRCompress::SemiSplay(uint16_t s) {
-    uint16_t a = static_cast<uint16_t>(s + kFirstLeaf);
-    for (;;) {
-        const uint16_t c = ParentNode[a];
-        if (c == 0) {
-            return;
-        }
-        const uint16_t d = ParentNode[c];
-        uint16_t b = LeftChild[d];
-        if (b == c) {
-            b = RightChild[d];
-            RightChild[d] = a;
-        } else {
-            LeftChild[d] = a;
-        }
-        if (LeftChild[c] == a) {
-            LeftChild[c] = b;
-        } else {
-            RightChild[c] = b;
-        }
+// sibling, and the walk goes on from the old grandparent. A pass changes
+// only the parents of the two nodes it moves, so the rest of the path found
+// by the code walk stays valid, and no pass waits on the loads of the one
+// before it.
+inline void TPRCompress::SemiSplay(const uint16_t* up, const uint8_t* sideUp, int depth) {
+    for (int j = 0; j + 2 <= depth; j += 2) {
+        const uint16_t a = up[j];
+        const uint16_t c = up[j + 1];
+        const uint16_t d = up[j + 2];
+        // a takes the place of c's sibling b under d; b takes a's under c.
+        const int siblingSide = sideUp[j + 1] ^ 1;
+        const uint16_t b = Children[d][siblingSide];
+        Children[d][siblingSide] = a;
+        Children[c][sideUp[j]] = b;
         ParentNode[a] = static_cast<uint8_t>(d);
         ParentNode[b] = static_cast<uint8_t>(c);
-        a = d;
-        if (a == 0) {
-            return;
-        }
     }
 }
 
@@ -65,19 +48,18 @@ void TPRCompress::PutCodedByte() {
 }
 
 void TPRCompress::EncodeByte(uint16_t b) {
-    // A path passes each inner node at most once: at most 256 bits.
-    bool bits[kInnerNodes];
-    int count = 0;
-    for (uint16_t a = static_cast<uint16_t>((b & 0xFF) + kFirstLeaf); a != 0;) {
-        const uint16_t parent = ParentNode[a];
-        bits[count++] = RightChild[parent] == a;
-        a = parent;
+    uint16_t up[kMaxDepth + 1];
+    uint8_t sideUp[kMaxDepth];
+    int depth = 0;
+    up[0] = static_cast<uint16_t>((b & 0xFF) + kFirstLeaf);
+    while (up[depth] != 0) {
+        const uint16_t parent = ParentNode[up[depth]];
+        sideUp[depth] = Children[parent][1] == up[depth] ? 1 : 0;
+        up[++depth] = parent;
     }
     // Root end first; bits fill each coded byte from bit 0 upward.
-    while (count > 0) {
-        if (bits[--count]) {
-            OutputBits |= BitMask[BitIndex];
-        }
+    for (int j = depth - 1; j >= 0; --j) {
+        OutputBits = static_cast<uint16_t>(OutputBits | (sideUp[j] << BitIndex));
         if (BitIndex == 7) {
             PutCodedByte();
             BitIndex = 0;
@@ -86,7 +68,7 @@ void TPRCompress::EncodeByte(uint16_t b) {
             ++BitIndex;
         }
     }
-    SemiSplay(static_cast<uint16_t>(b & 0xFF));
+    SemiSplay(up, sideUp, depth);
 }
 
 // Past the end of the coded data the missing bits read as zeros; callers bound
@@ -100,20 +82,34 @@ uint8_t TPRCompress::NextCodedByte() {
 }
 
 void TPRCompress::DecodeByte(uint8_t& b) {
+    // The path is stored from the top of the arrays down, so that it reads
+    // upward from the leaf as SemiSplay wants it.
+    uint16_t nodes[kMaxDepth + 1];
+    uint8_t sides[kMaxDepth + 1];
+    int at = kMaxDepth;
     uint16_t node = 0;
+    nodes[at] = 0;
+    // Locals: the stream call must not make the loop reload them.
+    unsigned bitIndex = BitIndex;
+    unsigned inputBits = InputBits;
     do {
-        if (BitIndex == 7) {
-            InputBits = NextCodedByte();
-            BitIndex = 0;
+        if (bitIndex == 7) {
+            inputBits = NextCodedByte();
+            bitIndex = 0;
         } else {
-            ++BitIndex;
+            ++bitIndex;
         }
-        node = (InputBits & BitMask[BitIndex]) != 0 ? RightChild[node] : LeftChild[node];
+        const unsigned bit = (inputBits >> bitIndex) & 1;
+        node = Children[node][bit];
+        --at;
+        nodes[at] = node;
+        sides[at] = static_cast<uint8_t>(bit);
     } while (node < kFirstLeaf);
+    BitIndex = static_cast<uint8_t>(bitIndex);
+    InputBits = static_cast<uint16_t>(inputBits);
+    SemiSplay(&nodes[at], &sides[at], kMaxDepth - at);
     // Leaf 512 belongs to no byte; a damaged body may reach it and gives 0.
-    const uint16_t s = static_cast<uint16_t>(node - kFirstLeaf);
-    SemiSplay(s);
-    b = static_cast<uint8_t>(s);
+    b = static_cast<uint8_t>(node - kFirstLeaf);
 }
 
 void TPRCompress::Finish() {

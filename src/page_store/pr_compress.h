@@ -35,7 +35,11 @@ public:
 
 private:
     void ResetTree();
-    void SemiSplay(uint16_t s);
+    // The longest path: it passes each inner node at most once.
+    static constexpr int kMaxDepth = kInnerNodes;
+    // Semi-splays for the leaf up[0], given its path up to the root
+    // up[depth] and the side (1: right) of each up[j] under up[j + 1].
+    void SemiSplay(const uint16_t* up, const uint8_t* sideUp, int depth);
     uint8_t NextCodedByte();
     void PutCodedByte();
 
@@ -43,8 +47,9 @@ private:
     bool Encoding = false;
     bool Finished = false;
     uint16_t InputBits = 0;
-    uint16_t LeftChild[kInnerNodes];
-    uint16_t RightChild[kInnerNodes];
+    // Children[i][0] is the left child of inner node i, Children[i][1] its
+    // right child: a code bit indexes it directly, without a branch.
+    uint16_t Children[kInnerNodes][2];
     uint16_t OutputBits = 0;
     TStream* CodedStream;
     uint8_t ParentNode[kNodes];

@@ -35,18 +35,19 @@ TPRStream::~TPRStream() {
 
 int32_t TPRStream::ReadBytes(void* buffer, int32_t count) {
     TLockHolder hold(Guard);
+    // Direct calls: the coder comes here once per coded byte.
     if (HeldInMemory) {
-        return MemoryBuffer->ReadBytes(buffer, count);
+        return MemoryBuffer->TMemoryStream::ReadBytes(buffer, count);
     }
-    return SpillFile->ReadBytes(buffer, count);
+    return SpillFile->TFileStream::ReadBytes(buffer, count);
 }
 
 int32_t TPRStream::WriteBytes(const void* buffer, int32_t count) {
     TLockHolder hold(Guard);
     if (!HeldInMemory) {
-        return SpillFile->WriteBytes(buffer, count);
+        return SpillFile->TFileStream::WriteBytes(buffer, count);
     }
-    const int32_t n = MemoryBuffer->WriteBytes(buffer, count);
+    const int32_t n = MemoryBuffer->TMemoryStream::WriteBytes(buffer, count);
     // The test looks at the size only, after every write, whatever its size.
     if (static_cast<int64_t>(MemoryBuffer->DataSize()) > static_cast<int64_t>(SpillThreshold)) {
         Spill();

@@ -58,8 +58,6 @@ protected:
     explicit TPRStream(OnFile how);
 
 private:
-    void EnterGuard() { Guard.Enter(); }
-    void LeaveGuard() { Guard.Leave(); }
     void Spill();
 
     TRecursiveLock Guard;

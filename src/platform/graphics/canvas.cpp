@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPolygonF>
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "platform/graphics/canvas_style.h"
@@ -38,6 +39,25 @@ QBrush QtBrushOf(const TBrush& brush) {
     return QBrush(ToQColor(brush.Color), QtBrushStyle(brush.Style));
 }
 
+// The part of the canvas's coordinates that reaches the device, a pixel wider all round.
+TRect VisibleArea(const QPainter& painter) {
+    const QPaintDevice* device = painter.device();
+    if (device == nullptr) {
+        return {};
+    }
+    bool invertible = false;
+    const QTransform toLogical = painter.deviceTransform().inverted(&invertible);
+    if (!invertible) {
+        return {};
+    }
+    const QRectF area = toLogical.mapRect(QRectF(0, 0, device->width(), device->height()));
+    const auto clamp = [](double v) {
+        return static_cast<int32_t>(std::clamp(v, -2147483648.0, 2147483647.0));
+    };
+    return {clamp(std::floor(area.left()) - 1), clamp(std::floor(area.top()) - 1),
+            clamp(std::ceil(area.right()) + 1), clamp(std::ceil(area.bottom()) + 1)};
+}
+
 // Strokes the figure through points; with closed, back to the first point too.
 // One-pixel pens go pixel by pixel (each end point left out, so that a closed
 // figure covers every corner exactly once); wider pens are centred on the pixels.
@@ -48,16 +68,17 @@ void StrokeFigure(QPainter& painter, const TPen& pen, std::span<const TPoint> po
     const QColor color = ToQColor(pen.Color);
     if (IsThinPen(pen)) {
         TDashState dash{DashPatternOf(pen)};
+        const TRect visible = VisibleArea(painter);
         const auto fill = [&](const TPixelRun& run) {
             painter.fillRect(run.Horizontal ? QRect(run.X, run.Y, run.Length, 1)
                                             : QRect(run.X, run.Y, 1, run.Length),
                              color);
         };
         for (size_t i = 1; i < points.size(); ++i) {
-            RasterizeLine(points[i - 1], points[i], dash, fill);
+            RasterizeLine(points[i - 1], points[i], dash, fill, visible);
         }
         if (closed) {
-            RasterizeLine(points.back(), points.front(), dash, fill);
+            RasterizeLine(points.back(), points.front(), dash, fill, visible);
         }
         return;
     }

@@ -6,16 +6,8 @@
 
 namespace pelagon {
 
-// Bridge until the playback engine is part of every build: a weak reference,
-// so that programs without the engine still link and draw no picture.
-EmfPlaybackResult PlayEnhMetafile(QPainter& painter, std::span<const uint8_t> emf,
-                                  const QRectF& target) __attribute__((weak));
-
 void TCanvas::StretchDraw(const TRect& rect, const TMetafile* picture) {
     if (painter_ == nullptr || picture == nullptr || picture->Empty()) {
-        return;
-    }
-    if (PlayEnhMetafile == nullptr) {
         return;
     }
     painter_->save();

@@ -5,6 +5,8 @@
 #include <QRawFont>
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <mutex>
 #include <utility>
 
 namespace pelagon {
@@ -60,6 +62,23 @@ WinMetrics ReadWinMetrics(const QFont& font) {
     return {BigEndian16(os2, 74), BigEndian16(os2, 76), BigEndian16(head, 18)};
 }
 
+// Reading font tables costs far more than drawing a short text, and a page
+// uses a handful of faces: the metrics are kept per face.
+WinMetrics CachedWinMetrics(const QFont& font) {
+    static std::mutex guard;
+    static std::map<QString, WinMetrics> cache;
+    const QString key = font.family() + QLatin1Char('|') + QString::number(font.weight()) +
+                        QLatin1Char('|') + QString::number(font.italic());
+    const std::lock_guard<std::mutex> lock(guard);
+    const auto found = cache.find(key);
+    if (found != cache.end()) {
+        return found->second;
+    }
+    const WinMetrics metrics = ReadWinMetrics(font);
+    cache.emplace(key, metrics);
+    return metrics;
+}
+
 int ClampEm(long double em) {
     const long double rounded = std::nearbyint(em);
     if (!(rounded >= 1)) {
@@ -108,7 +127,7 @@ QFont CreateMappedFont(const TFontRequest& request) {
 
 TFontCell FontCell(const QFont& font) {
     const long double size = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF();
-    const WinMetrics win = ReadWinMetrics(font);
+    const WinMetrics win = CachedWinMetrics(font);
     if (win.UnitsPerEm > 0 && win.Ascent + win.Descent > 0) {
         return {size * win.Ascent / win.UnitsPerEm, size * win.Descent / win.UnitsPerEm};
     }

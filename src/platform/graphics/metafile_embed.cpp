@@ -108,6 +108,12 @@ bool Embedder::Setup() {
         mmW_ = mmH_ = 25.4L;
     }
     devPerHmmX_ = devW_ / (mmW_ * 100), devPerHmmY_ = devH_ / (mmH_ * 100);
+    // Micrometres, where the header has them, are the finer measure.
+    if (ReadU32(emf_, 4) >= 108 && emf_.size() >= 108 && I32At(emf_, 100) > 0 &&
+        I32At(emf_, 104) > 0 && I32At(emf_, 72) > 0 && I32At(emf_, 76) > 0) {
+        devPerHmmX_ = devW_ * 10 / I32At(emf_, 100);
+        devPerHmmY_ = devH_ * 10 / I32At(emf_, 104);
+    }
     const long double fw = (fr - fl) * devPerHmmX_, fh = (fb - ft) * devPerHmmY_;
     if (!(fw > 0) || !(fh > 0) || rect_.Width() == 0 || rect_.Height() == 0) {
         return false;

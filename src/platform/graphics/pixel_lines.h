@@ -16,9 +16,9 @@ using TDashPattern = std::span<const uint8_t>;
 // Where the dash pattern stands; kept across the segments of one figure.
 struct TDashState {
     TDashPattern Pattern;
-    uint32_t Position = 0;  // pixels drawn or skipped since the pattern began
+    uint64_t Position = 0;  // pixels drawn or skipped since the pattern began
     bool On() const;
-    void Advance();
+    void Advance(uint64_t pixels = 1) { Position += pixels; }
 };
 
 // A run of pixels: Length pixels rightwards (Horizontal) or downwards from (X, Y).
@@ -32,6 +32,9 @@ struct TPixelRun {
 using TRunSink = std::function<void(const TPixelRun&)>;
 
 // Emits the pixels of the line from a to b, b excluded; a line of no length has no pixel.
-void RasterizeLine(TPoint a, TPoint b, TDashState& dash, const TRunSink& sink);
+// Only the steps whose major coordinate lies in visible are walked (the pixels
+// chosen stay those of the whole line), so that far-away points cost nothing.
+void RasterizeLine(TPoint a, TPoint b, TDashState& dash, const TRunSink& sink,
+                   const TRect& visible);
 
 }  // namespace pelagon

@@ -1,10 +1,13 @@
 // The system's printers through Qt Print Support, which speaks to CUPS.
+#include <QDir>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QProcess>
 #include <QString>
+#include <QTemporaryFile>
 #include <algorithm>
 #include <cmath>
 
@@ -100,14 +103,52 @@ void ApplyDevMode(QPrinter& printer, const DEVMODE* dm) {
     }
 }
 
+// The name CUPS knows a page size by: the PPD key of a standard size, else an
+// exact custom size.
+QString MediaName(const QPageSize& size) {
+    if (size.id() != QPageSize::Custom && !size.key().isEmpty()) {
+        return size.key();
+    }
+    const QSizeF mm = size.size(QPageSize::Millimeter);
+    return QString("Custom.%1x%2mm").arg(mm.width(), 0, 'f', 1).arg(mm.height(), 0, 'f', 1);
+}
+
+QString SidesName(QPrinter::DuplexMode mode) {
+    switch (mode) {
+        case QPrinter::DuplexLongSide:
+            return "two-sided-long-edge";
+        case QPrinter::DuplexShortSide:
+            return "two-sided-short-edge";
+        default:
+            return "one-sided";
+    }
+}
+
+// Pages are rendered into a private PDF laid out like the printer's own page
+// (size, orientation, margins, resolution) and handed to CUPS only when the job
+// ends, so that an aborted job never reaches the queue.
 class QtPrintJob : public PrintJob {
 public:
     QtPrintJob(const QPrinterInfo& info, const DEVMODE* dm, const std::string& title)
-        : printer_(info, QPrinter::HighResolution) {
-        printer_.setOutputFormat(QPrinter::NativeFormat);
+        : queue_(info.printerName()),
+          title_(ToQ(title)),
+          file_(QDir::tempPath() + "/pelagon-job-XXXXXX.pdf") {
+        QPrinter native(info, QPrinter::HighResolution);
+        native.setFullPage(false);
+        ApplyDevMode(native, dm);
+        copies_ = native.copyCount();
+        duplex_ = native.duplex();
+        if (!file_.open()) {
+            throw EPrinter(kPrinterNotValid);
+        }
+        file_.close();
+        printer_.setOutputFormat(QPrinter::PdfFormat);
+        printer_.setOutputFileName(file_.fileName());
+        printer_.setResolution(native.resolution());
+        printer_.setPageLayout(native.pageLayout());
         printer_.setFullPage(false);
-        ApplyDevMode(printer_, dm);
-        printer_.setDocName(ToQ(title));
+        printer_.setDocName(title_);
+        printer_.setCreator("Pelagon");
         if (!painter_.begin(&printer_)) {
             throw EPrinter(kPrinterNotValid);
         }
@@ -115,21 +156,43 @@ public:
 
     ~QtPrintJob() override {
         if (painter_.isActive()) {
-            printer_.abort();
             painter_.end();
         }
     }
 
     QPainter* Painter() override { return &painter_; }
     void NewPage() override { printer_.newPage(); }
-    void End() override { painter_.end(); }
-    void Abort() override {
-        printer_.abort();
+    void Abort() override { painter_.end(); }
+
+    void End() override {
         painter_.end();
+        const QStringList args = {"-d",
+                                  queue_,
+                                  "-t",
+                                  title_,
+                                  "-n",
+                                  QString::number(std::max(1, copies_)),
+                                  "-o",
+                                  "media=" + MediaName(printer_.pageLayout().pageSize()),
+                                  "-o",
+                                  "sides=" + SidesName(duplex_),
+                                  file_.fileName()};
+        QProcess lp;
+        lp.start("lp", args);
+        if (!lp.waitForFinished(60000) || lp.exitStatus() != QProcess::NormalExit ||
+            lp.exitCode() != 0) {
+            const QString why = QString::fromLocal8Bit(lp.readAllStandardError()).trimmed();
+            throw EPrinter(why.isEmpty() ? std::string(kPrinterNotValid) : why.toStdString());
+        }
     }
 
 private:
-    QPrinter printer_;
+    QString queue_;
+    QString title_;
+    QTemporaryFile file_;
+    int copies_ = 1;
+    QPrinter::DuplexMode duplex_ = QPrinter::DuplexNone;
+    QPrinter printer_{QPrinter::HighResolution};
     QPainter painter_;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/streams/stream.h"
@@ -15,6 +16,10 @@ enum class TFileMode {
 // A stream on a file. Opening failures raise EFOpenError ("Cannot open file")
 // or, in create mode, EFCreateError ("Cannot create file"), with the file's
 // full name and the system's text for the error.
+//
+// Small reads go through one read-ahead buffer: the page decoder reads one byte
+// per call and the page walk four, and a system call for each would dominate.
+// Writes go straight to the file, so that their failures reach the writer.
 class TFileStream : public TStream {
 public:
     TFileStream(const std::string& fileName, TFileMode mode);
@@ -33,8 +38,18 @@ public:
     int Handle() const { return fd_; }
 
 private:
+    static constexpr int32_t kBufferSize = 65536;
+
+    bool FillReadBuffer();
+    int64_t FileSize();
+
     std::string fileName_;
     int fd_ = -1;
+    int64_t position_ = 0;
+    // Bytes of the file read ahead from bufferStart_.
+    std::unique_ptr<uint8_t[]> buffer_;
+    int64_t bufferStart_ = 0;
+    int32_t bufferLength_ = 0;
 };
 
 }  // namespace pelagon

@@ -15,7 +15,12 @@ int32_t TMemoryStream::ReadBytes(void* buffer, int32_t count) {
         return 0;
     }
     const int32_t n = std::min(count, DataSize() - position_);
-    std::memcpy(buffer, data_.data() + position_, static_cast<size_t>(n));
+    if (n == 1) {
+        // Byte-at-a-time readers (the page coder) skip the copy call.
+        *static_cast<uint8_t*>(buffer) = data_[static_cast<size_t>(position_)];
+    } else {
+        std::memcpy(buffer, data_.data() + position_, static_cast<size_t>(n));
+    }
     position_ += n;
     return n;
 }
@@ -47,7 +52,11 @@ int32_t TMemoryStream::WriteBytes(const void* buffer, int32_t count) {
     if (end > DataSize()) {
         Reserve(end);
     }
-    std::memcpy(data_.data() + position_, buffer, static_cast<size_t>(count));
+    if (count == 1) {
+        data_[static_cast<size_t>(position_)] = *static_cast<const uint8_t*>(buffer);
+    } else {
+        std::memcpy(data_.data() + position_, buffer, static_cast<size_t>(count));
+    }
     position_ = static_cast<int32_t>(end);
     return count;
 }

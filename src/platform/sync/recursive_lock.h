@@ -4,7 +4,6 @@
 // uncontended first entry must cost only a few instructions.
 #include <atomic>
 #include <cstdint>
-#include <mutex>
 
 namespace pelagon {
 
@@ -20,7 +19,19 @@ public:
             ++depth_;
             return;
         }
-        mutex_.lock();
+        // state_: 0 free, 1 held, 2 held with possible waiters. Taking a free
+        // lock is one compare-and-swap, inline, with no call into the C library.
+        int32_t seen = 0;
+        if (!state_.compare_exchange_strong(seen, 1, std::memory_order_acquire,
+                                            std::memory_order_relaxed)) {
+            if (seen != 2) {
+                seen = state_.exchange(2, std::memory_order_acquire);
+            }
+            while (seen != 0) {
+                state_.wait(2, std::memory_order_relaxed);
+                seen = state_.exchange(2, std::memory_order_acquire);
+            }
+        }
         owner_.store(self, std::memory_order_relaxed);
         depth_ = 1;
     }
@@ -28,7 +39,9 @@ public:
     void Leave() {
         if (--depth_ == 0) {
             owner_.store(0, std::memory_order_relaxed);
-            mutex_.unlock();
+            if (state_.exchange(0, std::memory_order_release) == 2) {
+                state_.notify_one();
+            }
         }
     }
 
@@ -43,7 +56,7 @@ private:
         return reinterpret_cast<uintptr_t>(&token);
     }
 
-    std::mutex mutex_;
+    std::atomic<int32_t> state_{0};
     std::atomic<uintptr_t> owner_{0};
     int32_t depth_ = 0;
 };

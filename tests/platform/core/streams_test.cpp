@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <random>
 
 #include "platform/errors.h"
 #include "platform/streams/file_stream.h"
@@ -110,6 +112,68 @@ TEST_F(FileStreamTest, FailuresCarryTheFullNameAndTheSystemText) {
     } catch (const EFOpenError& e) {
         EXPECT_NE(e.Message().find((dir_ / "rel.prp").string()), std::string::npos) << e.Message();
     }
+}
+
+}  // namespace
+}  // namespace pelagon
+
+namespace pelagon {
+namespace {
+
+// The file stream reads ahead; every mix of reads, writes and seeks must
+// behave as a plain stream does.
+TEST_F(FileStreamTest, BufferedOperationsAgreeWithAMemoryStream) {
+    const auto name = (dir_ / "model.bin").string();
+    TFileStream file(name, TFileMode::Create);
+    TMemoryStream model;
+    std::mt19937 random(20261219);
+    std::vector<uint8_t> data(200000);
+    std::vector<uint8_t> got(200000), want(200000);
+    for (int step = 0; step < 4000; ++step) {
+        const int op = static_cast<int>(random() % 10);
+        // Mostly small transfers, now and then one larger than the buffer.
+        const int32_t count = (random() % 50 == 0) ? 70000 + static_cast<int32_t>(random() % 9000)
+                                                   : static_cast<int32_t>(random() % 40);
+        if (op < 4) {
+            for (int32_t i = 0; i < count; ++i) {
+                data[i] = static_cast<uint8_t>(random());
+            }
+            ASSERT_EQ(file.WriteBytes(data.data(), count), model.WriteBytes(data.data(), count));
+        } else if (op < 8) {
+            const int32_t a = file.ReadBytes(got.data(), count);
+            const int32_t b = model.ReadBytes(want.data(), count);
+            ASSERT_EQ(a, b) << "step " << step;
+            ASSERT_TRUE(std::equal(got.begin(), got.begin() + a, want.begin())) << "step " << step;
+        } else if (op == 8) {
+            const int32_t size = model.Size();
+            const int32_t to = size > 0 ? static_cast<int32_t>(random() % (size + 10)) : 0;
+            ASSERT_EQ(file.SeekPosition(to, soFromBeginning), model.SeekPosition(to, soFromBeginning));
+        } else {
+            ASSERT_EQ(file.Size(), model.Size()) << "step " << step;
+            ASSERT_EQ(file.SeekPosition(-1, soFromEnd), model.SeekPosition(-1, soFromEnd));
+        }
+        ASSERT_EQ(file.Position(), model.Position()) << "step " << step;
+    }
+    file.FlushToDisk();
+    std::ifstream in(name, std::ios::binary);
+    std::vector<uint8_t> onDisk((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(onDisk, model.Data());
+}
+
+TEST_F(FileStreamTest, WritesReachTheFileAtOnceAndRefreshWhatWasReadAhead) {
+    const auto name = (dir_ / "shared.bin").string();
+    TFileStream file(name, TFileMode::Create);
+    file.WriteBuffer("abcdef", 6);
+    TFileStream other(name, TFileMode::OpenRead);
+    EXPECT_EQ(other.Size(), 6) << "a write is in the file when it returns";
+    file.SetPosition(0);
+    char c = 0;
+    file.ReadBuffer(&c, 1);  // reads ahead the whole file
+    file.SetPosition(3);
+    file.WriteBuffer("X", 1);
+    file.SetPosition(3);
+    file.ReadBuffer(&c, 1);
+    EXPECT_EQ(c, 'X') << "the read-ahead must not hide a later write";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <filesystem>
 #include <thread>
+#include <vector>
 
 #include "platform/errors.h"
 #include "platform/sync/recursive_lock.h"
@@ -47,6 +48,30 @@ TEST(TemporaryFiles, FolderFollowsTmpdir) {
         ::unsetenv("TMPDIR");
     }
     EXPECT_THROW(CreateUniqueTemporaryFile("/nonexistent-folder/", "PRP"), EFCreateError);
+}
+
+// Several threads entering, re-entering and leaving under contention: no
+// increment is lost, and every waiter is woken.
+TEST(RecursiveLock, ExcludesUnderContention) {
+    TRecursiveLock lock;
+    int64_t counter = 0;
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 50000;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < kRounds; ++i) {
+                TLockHolder outer(lock);
+                TLockHolder inner(lock);
+                ++counter;
+            }
+        });
+    }
+    for (auto& t : threads) {
+        t.join();
+    }
+    EXPECT_EQ(counter, int64_t{kThreads} * kRounds);
+    EXPECT_EQ(lock.DepthHeldByCaller(), 0);
 }
 
 TEST(RecursiveLock, ReentersAndExcludesOtherThreads) {

@@ -191,6 +191,24 @@ TEST(CanvasPixels, DottedPenFollowsItsPatternAcrossAFigure) {
     }
 }
 
+// Only the visible steps are walked: a line across the whole coordinate range
+// draws at once, with the pixels and the dash phase of the whole line.
+TEST(CanvasPixels, FarAwayEndPointsKeepTheLinesPixelsAndDashes) {
+    Surface s(24, 24);
+    TCanvas& c = s.Canvas();
+    c.MoveTo(-2000000000, 3);
+    c.LineTo(2000000000, 3);
+    c.MoveTo(-1000000000, -1000000000);
+    c.LineTo(1000000000, 1000000000);
+    c.Pen().Style = TPenStyle::psDot;
+    c.MoveTo(-300, 20);  // 300 pixels, 50 whole periods, before the image
+    c.LineTo(2000000000, 20);
+    ExpectPixels(s, [](int x, int y) {
+        const bool on = y == 3 || x == y || (y == 20 && (x / 3) % 2 == 0);
+        return on ? clBlack : clWhite;
+    });
+}
+
 TEST(CanvasPixels, PolygonFillsInsideAndOutlinesEveryEdge) {
     Surface s(12, 12);
     s.Canvas().Pen().Color = kRed;
