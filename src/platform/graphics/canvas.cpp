@@ -46,7 +46,9 @@ TRect VisibleArea(const QPainter& painter) {
         return {};
     }
     bool invertible = false;
-    const QTransform toLogical = painter.deviceTransform().inverted(&invertible);
+    // Not deviceTransform: on a widget that also holds the widget's offset in
+    // its window's backing store, while the device's size is the widget's own.
+    const QTransform toLogical = painter.combinedTransform().inverted(&invertible);
     if (!invertible) {
         return {};
     }
