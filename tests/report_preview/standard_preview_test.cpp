@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+#include <QWindow>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 
+#include "platform/app/application.h"
 #include "platform/forms/file_dialogs.h"
 #include "platform/forms/status_bar.h"
 #include "platform/forms/tool_bar.h"
@@ -90,6 +95,20 @@ TEST_F(PreviewWindow, KeysMovePagesAndWriteTheStatus) {
         EXPECT_EQ(PageText(), step.status) << "key " << step.key;
         EXPECT_EQ(window_->PRPreview->PageImage()->ShownPage(), window_->PRPreview->PageNumber());
     }
+}
+
+TEST_F(PreviewWindow, PageKeyAsQtDeliversItShowsTheNextPageFromItsTop) {
+    Open(RecordedPrinter(3));
+    window_->ZoomToWidthClick(window_);
+    ASSERT_GT(window_->PRPreview->PageImage()->Height(), window_->PRPreview->ClientHeight());
+    Application().ProcessMessages();
+    // To the window's Qt window, as the system hands it over: the form sees it
+    // first and the focused widget after it.
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
+    QApplication::sendEvent(window_->Widget()->windowHandle(), &press);
+    Application().ProcessMessages();
+    EXPECT_EQ(PageText(), "Page 2 of 3");
+    EXPECT_EQ(window_->PRPreview->VertScrollBar()->Position(), 0);
 }
 
 TEST_F(PreviewWindow, ProgressPanelSequence) {
