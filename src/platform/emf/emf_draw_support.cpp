@@ -22,8 +22,29 @@ double Clamp(double v) {
     return std::clamp(v, -kCoordLimit, kCoordLimit);
 }
 
+// GDI works in whole device pixels: mapped points are rounded, so that a frame
+// scaled by a hair off 1 does not move edges a pixel.
 QPointF ClampPoint(QPointF p) {
-    return QPointF(Clamp(p.x()), Clamp(p.y()));
+    return QPointF(std::nearbyint(Clamp(p.x())), std::nearbyint(Clamp(p.y())));
+}
+
+// A one-pixel line covers its start and not its end point. Qt leaves out the
+// pixel that comes last in its own drawing order, which for upward and leftward
+// lines is the start; so the end is moved back one pixel step and both ends drawn.
+// Returns false when nothing is left to draw.
+bool ExcludeLastPixel(std::vector<QPointF>& points) {
+    size_t from = points.size() - 1;
+    while (from > 0 && points[from - 1] == points.back()) {
+        --from;
+    }
+    if (from == 0) {
+        return false;
+    }
+    const QPointF d = points.back() - points[from - 1];
+    const double step = std::max(std::fabs(d.x()), std::fabs(d.y()));
+    points.resize(from + 1);
+    points.back() -= d / step;
+    return true;
 }
 
 void ClampPath(QPainterPath& path) {
@@ -53,6 +74,15 @@ void TEmfPlayer::PrepareToDraw(bool rop2) {
     if (mode != mode_) {
         backEnd_.SetCompositionMode(mode);
         mode_ = mode;
+    }
+}
+
+void TEmfPlayer::ChargeDrawing(const QRectF& bounds, const QPen& pen, const QBrush& brush) {
+    // Thin outlines cost by their points, charged by the callers; fills and wide
+    // strokes by the pixels they may cover.
+    const bool wide = pen.style() != Qt::NoPen && pen.widthF() > 2;
+    if (brush.style() != Qt::NoBrush || wide) {
+        ChargeArea(bounds, wide ? std::min(pen.widthF(), 1.0e7) / 2 : 0);
     }
 }
 
@@ -112,8 +142,8 @@ void TEmfPlayer::DrawTargetPath(const QPainterPath& target, bool fill, bool stro
     if (pen.style() == Qt::NoPen && brush.style() == Qt::NoBrush) {
         return;
     }
-    ChargeWork(static_cast<uint64_t>(target.elementCount()) *
-               (1 + static_cast<uint64_t>(std::min(pen.widthF(), 1.0e6)) / 16));
+    ChargeWork(static_cast<uint64_t>(target.elementCount()));
+    ChargeDrawing(target.controlPointRect(), pen, brush);
     PrepareToDraw(true);
     backEnd_.DrawPath(target, pen, brush);
 }
@@ -148,10 +178,26 @@ void TEmfPlayer::DrawPolylineLogical(std::span<const QPointF> points) {
     if (!PenVisible()) {
         return;
     }
-    const QPen pen = TargetPen();
-    ChargeWork(points.size() * (1 + static_cast<uint64_t>(std::min(pen.widthF(), 1.0e6)) / 16));
+    QPen pen = TargetPen();
+    ChargeWork(points.size());
+    std::vector<QPointF>& mapped = MapPoints(points);
+    if (pen.widthF() > 2) {
+        ChargeDrawing(QPolygonF(QList<QPointF>(mapped.begin(), mapped.end())).boundingRect(), pen,
+                      Qt::NoBrush);
+    }
+    if (pen.widthF() == 0 && pen.style() == Qt::SolidLine) {
+        if (!ExcludeLastPixel(mapped)) {
+            return;
+        }
+        pen.setCapStyle(Qt::SquareCap);
+    }
     PrepareToDraw(true);
-    backEnd_.DrawPolyline(MapPoints(points), pen);
+    if (mapped.size() == 2 && mapped[0] == mapped[1]) {
+        // A line one pixel long: only its start pixel.
+        backEnd_.FillRect(QRectF(mapped[0], QSizeF(1, 1)), QBrush(pen.color()));
+        return;
+    }
+    backEnd_.DrawPolyline(mapped, pen);
 }
 
 void TEmfPlayer::DrawPolygonsLogical(std::span<const QPointF> points,
@@ -179,14 +225,16 @@ void TEmfPlayer::DrawPolygonsLogical(std::span<const QPointF> points,
         return;
     }
     const Qt::FillRule rule = dc_.PolyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill;
-    ChargeWork(points.size() * (1 + static_cast<uint64_t>(std::min(pen.widthF(), 1.0e6)) / 16));
+    ChargeWork(points.size());
+    const std::vector<QPointF>& mapped = MapPoints(points);
+    ChargeDrawing(QPolygonF(QList<QPointF>(mapped.begin(), mapped.end())).boundingRect(), pen,
+                  brush);
     PrepareToDraw(true);
     if (counts.size() == 1) {
-        backEnd_.DrawPolygon(MapPoints(points), rule, pen, brush);
+        backEnd_.DrawPolygon(mapped, rule, pen, brush);
         return;
     }
     // The polygons of one record fill as one region.
-    const std::vector<QPointF>& mapped = MapPoints(points);
     QPainterPath target;
     target.setFillRule(rule);
     size_t at = 0;

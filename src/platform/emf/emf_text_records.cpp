@@ -163,7 +163,7 @@ void TEmfPlayer::DrawTextRun(const TTextRun& run) {
     if (run.Text.isEmpty()) {
         return;
     }
-    ChargeWork(static_cast<uint64_t>(run.Text.size()));
+    ChargeWork(4 * static_cast<uint64_t>(run.Text.size()));
 
     const double em = EmHeight(font) * sy;
     if (!(em >= kMinEmPixels) || em > kMaxEmPixels) {
@@ -226,15 +226,19 @@ void TEmfPlayer::DrawTextRun(const TTextRun& run) {
         default:
             break;
     }
+    // The cell is GDI's: the face's Windows ascent and descent.
+    const TEmfCellPerEm cellPerEm = CellPerEm(font);
+    const double ascent = cellPerEm.Ascent * em;
+    const double descent = cellPerEm.Descent * em;
     double shiftY = 0;
     switch (dc_.TextAlign & TA_VERT_MASK) {
         case TA_BASELINE:
             break;
         case TA_BOTTOM:
-            shiftY = -raw.descent();
+            shiftY = -descent;
             break;
         default:
-            shiftY = raw.ascent();
+            shiftY = ascent;
             break;
     }
     for (QPointF& p : positions) {
@@ -264,7 +268,7 @@ void TEmfPlayer::DrawTextRun(const TTextRun& run) {
     }
     PrepareToDraw(false);
     if (dc_.BkMode == OPAQUE && (run.Options & ETO_OPAQUE) == 0) {
-        const QRectF cell(shiftX, shiftY - raw.ascent(), width, raw.ascent() + raw.descent());
+        const QRectF cell(shiftX, shiftY - ascent, width, ascent + descent);
         const QPolygonF box = place.map(QPolygonF(cell));
         backEnd_.DrawPolygon(std::span<const QPointF>(box.constData(), 4), Qt::OddEvenFill,
                              Qt::NoPen, QBrush(ToQColor(dc_.BkColor)));
