@@ -64,6 +64,25 @@ TEST_F(PreviewWindow, StartsMaximisedWithItsTextsAndStates) {
     EXPECT_EQ(window_->LoadReport->ImageIndex(), 9);
 }
 
+TEST_F(PreviewWindow, StartUpRoadRecordsAnEmptyReportIntoTheOpenWindow) {
+    // The viewer's start: the window opens on an idle printer, which then
+    // records a report of no pages and posts its one page-available message.
+    Open(TPRPrinter::CreatePRPrinter());
+    EXPECT_FALSE(window_->Print->Enabled());
+    EXPECT_EQ(PageText(), "Page 1 of 0");
+    EXPECT_EQ(window_->PRPreview->ZoomMode(), pzFixed);
+    printer_->StartDocument();
+    printer_->FinishDocument();
+    Application().ProcessMessages();
+    EXPECT_TRUE(window_->Print->Enabled());
+    EXPECT_TRUE(window_->PrintSetup->Enabled());
+    EXPECT_FALSE(window_->PrintSetup->Visible());
+    EXPECT_EQ(PageText(), "Page 1 of 0");
+    EXPECT_EQ(ProgressText(), "0%");
+    EXPECT_EQ(window_->PRPreview->ZoomMode(), pzPageWidth);
+    EXPECT_FALSE(window_->PRPreview->PageImage()->HasPage());
+}
+
 TEST_F(PreviewWindow, DocumentTitleBecomesTheCaption) {
     auto printer = RecordedPrinter(1);
     printer->DocumentTitle = "Vendas de março";
