@@ -191,6 +191,11 @@ TEST_F(PreviewWindow, SaveAddsTheExtensionAndReplacesExistingFiles) {
     EXPECT_FALSE(std::filesystem::exists(folder + "/typed.prp.PRP"));
     EXPECT_EQ(FileBytes(folder + "/named.PRP"), FileBytes(folder + "/typed.prp"));
     EXPECT_TRUE(TakeShownMessages().empty());  // no question before replacing
+
+    // A filter index with no export filter behind it saves nothing.
+    AnswerNextFileDialog(folder + "/exported", 3);
+    window_->SaveClick(window_);
+    EXPECT_FALSE(std::filesystem::exists(folder + "/exported.PRP"));
 }
 
 TEST_F(PreviewWindow, SaveOverTheLoadedFileKeepsItWhole) {
