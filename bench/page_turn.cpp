@@ -1,22 +1,29 @@
 // Page turns in the preview window: from a Page Down (or Page Up) key event to
 // the new page painted, on a 1280 x 1024 window at page-width zoom, for the
-// densest text page of the EMF corpus, stored plain and coded; and paging
+// corpus page with the most text and the one with the most records, stored
+// plain and coded; the fetch and the drawing of a turn apart; and paging
 // through a 10,000-page file, whose resident memory must stay flat.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 #include <QApplication>
+#include <QImage>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QWidget>
+#include <QWindow>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "page_store/page_list.h"
 #include "page_store/pr_stream.h"
+#include "platform/app/application.h"
+#include "platform/graphics/canvas.h"
 #include "platform/graphics/metafile_canvas.h"
 #include "platform/metafile/metafile.h"
 #include "report_preview/pr_preview.h"
+#include "report_preview/preview_image.h"
 #include "report_preview/standard_preview.h"
 #include "report_printer/export_filters.h"
 #include "report_printer/pr_printer.h"
@@ -24,17 +31,23 @@
 namespace pelagon {
 namespace {
 
-// office/test-178: 21,230 text records on one 842 x 677 pixel page.
-constexpr const char* kDensestTextPage = PELAGON_SHARED_DIR "/emf-corpus/files/office/test-178.emf";
+// The corpus pages turned: ea/EA-test-file-020, the page with the most text
+// (3,663 characters in 195 text records on 677 x 952 pixels, like a report
+// page), and office/test-178, the page with the most records (41,750, of
+// which 21,230 text records that paint the gradients), as the worst case.
+constexpr const char* kCorpusPages[] = {
+    PELAGON_SHARED_DIR "/emf-corpus/files/ea/EA-test-file-020.emf",
+    PELAGON_SHARED_DIR "/emf-corpus/files/office/test-178.emf",
+};
+constexpr const char* kPageNames[] = {"text", "records"};
 
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "bench_page_turn";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    static const bool started = (InitPrinterUnit(), true);
+void App() {
+    static const bool started = [] {
+        Application().Initialize();
+        InitPrinterUnit();
+        return true;
+    }();
     (void)started;
-    return app;
 }
 
 std::vector<uint8_t> FileBytes(const char* path) {
@@ -96,32 +109,81 @@ struct OpenWindow {
     }
     ~OpenWindow() { delete window; }
 
-    // The key goes to the window, whose key preview turns the page; the
-    // image repaints at once and the events left over are handled.
+    // The key goes to the window as the system delivers it, to its Qt
+    // window, where the key preview turns the page; the image repaints at
+    // once and the events left over are handled.
     void Press(int key) {
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-        QApplication::sendEvent(window->Widget(), &press);
+        QApplication::sendEvent(window->Widget()->windowHandle(), &press);
         QApplication::processEvents();
     }
+    int32_t Page() const { return window->PRPreview->PageNumber(); }
 };
 
+// Arguments: the corpus page, and 1 for pages stored coded.
 void BM_PageTurn(benchmark::State& state) {
     App();
-    const bool coded = state.range(0) != 0;
+    const auto which = static_cast<size_t>(state.range(0));
+    const bool coded = state.range(1) != 0;
     TMetafile page;
-    page.LoadFromBytes(FileBytes(kDensestTextPage));
-    const std::string file =
-        WriteReport(coded ? "pelagon-turn-coded.PRP" : "pelagon-turn.PRP", page, 2, coded);
+    page.LoadFromBytes(FileBytes(kCorpusPages[which]));
+    const std::string file = WriteReport("pelagon-turn.PRP", page, 2, coded);
     OpenWindow open(file);
     bool forward = true;
     for (auto _ : state) {
         open.Press(forward ? Qt::Key_PageDown : Qt::Key_PageUp);
+        if (open.Page() != (forward ? 2 : 1)) {
+            state.SkipWithError("the key did not turn the page");
+            break;
+        }
         forward = !forward;
     }
-    state.SetLabel(coded ? "coded" : "plain");
+    state.SetLabel(std::string(kPageNames[which]) + (coded ? ", coded" : ", plain"));
     std::filesystem::remove(file);
 }
-BENCHMARK(BM_PageTurn)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageTurn)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
+
+// The two parts of a turn apart: reading the page from its file, and drawing
+// the page image at the size that page width gives it in that window.
+void BM_PageFetch(benchmark::State& state) {
+    App();
+    const auto which = static_cast<size_t>(state.range(0));
+    const bool coded = state.range(1) != 0;
+    TMetafile page;
+    page.LoadFromBytes(FileBytes(kCorpusPages[which]));
+    const std::string file = WriteReport("pelagon-fetch.PRP", page, 2, coded);
+    auto printer = TPRPrinter::CreatePRPrinter();
+    printer->LoadPreparedReport(file);
+    int32_t n = 1;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(printer->FetchPage(n));
+        n = 3 - n;
+    }
+    state.SetLabel(std::string(kPageNames[which]) + (coded ? ", coded" : ", plain"));
+    std::filesystem::remove(file);
+}
+BENCHMARK(BM_PageFetch)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
+
+// The whole image drawn, also the part that the view does not show.
+void BM_PageDraw(benchmark::State& state) {
+    App();
+    const auto which = static_cast<size_t>(state.range(0));
+    TMetafile page;
+    page.LoadFromBytes(FileBytes(kCorpusPages[which]));
+    const std::string file = WriteReport("pelagon-draw.PRP", page, 2, false);
+    OpenWindow open(file);
+    const TPRPreviewImage& image = *open.window->PRPreview->PageImage();
+    QImage pixels(image.Width(), image.Height(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter painter(&pixels);
+        TCanvas canvas(&painter);
+        image.DrawPageOn(canvas);
+    }
+    state.SetLabel(std::string(kPageNames[which]) + ", " + std::to_string(image.Width()) + " x " +
+                   std::to_string(image.Height()));
+    std::filesystem::remove(file);
+}
+BENCHMARK(BM_PageDraw)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_PagingTenThousandPages(benchmark::State& state) {
     App();
@@ -140,6 +202,9 @@ void BM_PagingTenThousandPages(benchmark::State& state) {
             if (i % 500 == 0) {
                 peak = std::max(peak, ResidentKb());
             }
+        }
+        if (open.Page() != 10000) {
+            state.SkipWithError("paging did not reach the last page");
         }
     }
     state.counters["rss_start_kb"] = static_cast<double>(before);

@@ -1,5 +1,6 @@
 #include "report_preview/pr_preview.h"
 
+#include <QWidget>
 #include <algorithm>
 #include <exception>
 
@@ -31,6 +32,10 @@ TPRPreview::TPRPreview(TComponent* owner) : TScrollBox(owner) {
     pageImage_->SetLeft(0);
     HorzScrollBar()->SetTracking(true);
     VertScrollBar()->SetTracking(true);
+    // The view takes no keyboard focus: Qt's scroll area would also scroll by
+    // the page keys that the window turns into page commands, and show the new
+    // page from its middle.
+    Widget()->setFocusPolicy(Qt::NoFocus);
     zoom_ = 100;
     reportPrinter_ = nullptr;
     zoomMode_ = pzFixed;

@@ -176,6 +176,16 @@ TEST_F(PreviewControl, FailingAfterPreviewCallbackStillMovesTheBinding) {
     preview_.reset();
 }
 
+TEST_F(PreviewControl, DestroyingTheControlShowsAFailingAfterPreviewCallbackInstead) {
+    printer_->AfterPreviewHandler = [](TObject*) { throw Exception("after preview failed"); };
+    preview_->BindPrinter(printer_.get());
+    TakeShownMessages();
+    preview_.reset();  // an exception out of the destructor would end the program
+    EXPECT_EQ(TakeShownMessages(), std::vector<std::string>{"after preview failed"});
+    EXPECT_EQ(printer_->PreviewClient, nullptr);
+    EXPECT_FALSE(printer_->PreviewShown());
+}
+
 TEST_F(PreviewControl, DestroyedPrinterLeavesTheControlUnbound) {
     preview_->BindPrinter(printer_.get());
     printer_.reset();

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+#include <QWindow>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 
+#include "platform/app/application.h"
 #include "platform/forms/file_dialogs.h"
 #include "platform/forms/status_bar.h"
 #include "platform/forms/tool_bar.h"
@@ -59,6 +64,25 @@ TEST_F(PreviewWindow, StartsMaximisedWithItsTextsAndStates) {
     EXPECT_EQ(window_->LoadReport->ImageIndex(), 9);
 }
 
+TEST_F(PreviewWindow, StartUpRoadRecordsAnEmptyReportIntoTheOpenWindow) {
+    // The viewer's start: the window opens on an idle printer, which then
+    // records a report of no pages and posts its one page-available message.
+    Open(TPRPrinter::CreatePRPrinter());
+    EXPECT_FALSE(window_->Print->Enabled());
+    EXPECT_EQ(PageText(), "Page 1 of 0");
+    EXPECT_EQ(window_->PRPreview->ZoomMode(), pzFixed);
+    printer_->StartDocument();
+    printer_->FinishDocument();
+    Application().ProcessMessages();
+    EXPECT_TRUE(window_->Print->Enabled());
+    EXPECT_TRUE(window_->PrintSetup->Enabled());
+    EXPECT_FALSE(window_->PrintSetup->Visible());
+    EXPECT_EQ(PageText(), "Page 1 of 0");
+    EXPECT_EQ(ProgressText(), "0%");
+    EXPECT_EQ(window_->PRPreview->ZoomMode(), pzPageWidth);
+    EXPECT_FALSE(window_->PRPreview->PageImage()->HasPage());
+}
+
 TEST_F(PreviewWindow, DocumentTitleBecomesTheCaption) {
     auto printer = RecordedPrinter(1);
     printer->DocumentTitle = "Vendas de março";
@@ -90,6 +114,20 @@ TEST_F(PreviewWindow, KeysMovePagesAndWriteTheStatus) {
         EXPECT_EQ(PageText(), step.status) << "key " << step.key;
         EXPECT_EQ(window_->PRPreview->PageImage()->ShownPage(), window_->PRPreview->PageNumber());
     }
+}
+
+TEST_F(PreviewWindow, PageKeyAsQtDeliversItShowsTheNextPageFromItsTop) {
+    Open(RecordedPrinter(3));
+    window_->ZoomToWidthClick(window_);
+    ASSERT_GT(window_->PRPreview->PageImage()->Height(), window_->PRPreview->ClientHeight());
+    Application().ProcessMessages();
+    // To the window's Qt window, as the system hands it over: the form sees it
+    // first and the focused widget after it.
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
+    QApplication::sendEvent(window_->Widget()->windowHandle(), &press);
+    Application().ProcessMessages();
+    EXPECT_EQ(PageText(), "Page 2 of 3");
+    EXPECT_EQ(window_->PRPreview->VertScrollBar()->Position(), 0);
 }
 
 TEST_F(PreviewWindow, ProgressPanelSequence) {
@@ -153,6 +191,11 @@ TEST_F(PreviewWindow, SaveAddsTheExtensionAndReplacesExistingFiles) {
     EXPECT_FALSE(std::filesystem::exists(folder + "/typed.prp.PRP"));
     EXPECT_EQ(FileBytes(folder + "/named.PRP"), FileBytes(folder + "/typed.prp"));
     EXPECT_TRUE(TakeShownMessages().empty());  // no question before replacing
+
+    // A filter index with no export filter behind it saves nothing.
+    AnswerNextFileDialog(folder + "/exported", 3);
+    window_->SaveClick(window_);
+    EXPECT_FALSE(std::filesystem::exists(folder + "/exported.PRP"));
 }
 
 TEST_F(PreviewWindow, SaveOverTheLoadedFileKeepsItWhole) {
