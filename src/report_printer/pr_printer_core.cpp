@@ -4,6 +4,7 @@
 
 #include "page_store/page_list.h"
 #include "page_store/pr_stream.h"
+#include "platform/app/guard.h"
 #include "platform/system/pending_messages.h"
 #include "platform/controls/win_control.h"
 #include "platform/metafile/metafile.h"
@@ -67,7 +68,9 @@ TPRPrinter::~TPRPrinter() {
     DriverSettings.reset();
     Pages.reset();
     if (auto* preview = dynamic_cast<TPRPreview*>(PreviewClient)) {
-        preview->BindPrinter(nullptr);
+        // Unbinding runs the after-preview callback; what it raises is shown,
+        // since nothing may leave a destructor.
+        Guarded([&] { preview->BindPrinter(nullptr); });
     }
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "page_store/page_list.h"
+#include "platform/forms/message_box.h"
+#include "report_preview/pr_preview.h"
 #include "report_printer/pr_printer.h"
 #include "report_printer/printer_settings.h"
 #include "report_printer_fixture.h"
@@ -187,6 +189,29 @@ TEST(ReportPrinterCore, DiscardPagesFreesTheStreamOnceAndGoesIdle) {
     EXPECT_EQ(printer.Pages->StoredPages, 0);
     EXPECT_EQ(printer.PrinterState, psIdle);
     EXPECT_EQ(printer.PageTotal, 1) << "the counts stay as they were";
+}
+
+}  // namespace
+}  // namespace pelagon
+
+namespace pelagon {
+namespace {
+
+TEST(ReportPrinterCore, DestroyingABoundPrinterUnbindsItsPreviewAndShowsWhatTheCallbackRaised) {
+    InstallTestPrinters({});
+    std::vector<std::string> shown;
+    const auto previous = SetMessageBoxHook(
+        [&](const TMessageBoxRequest& request) { shown.push_back(request.Text); });
+    TPRPreview preview(nullptr);
+    auto printer = std::make_unique<TPRPrinter>();
+    preview.BindPrinter(printer.get());
+    ASSERT_EQ(printer->PreviewClient, &preview);
+    ASSERT_TRUE(printer->PreviewShown());
+    printer->AfterPreviewHandler = [](TObject*) { throw Exception("after preview failed"); };
+    printer.reset();  // must not end the program
+    EXPECT_EQ(preview.ReportPrinter(), nullptr);
+    EXPECT_EQ(shown, (std::vector<std::string>{"after preview failed"}));
+    SetMessageBoxHook(previous);
 }
 
 }  // namespace
