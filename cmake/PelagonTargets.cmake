@@ -20,6 +20,7 @@ function(pelagon_test_dir name dir label)
   add_executable(${name} ${srcs})
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
   target_link_libraries(${name} PRIVATE pelagon_all GTest::gtest GTest::gmock GTest::gtest_main)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_definitions(${name} PRIVATE
     PELAGON_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     PELAGON_SHARED_DIR="${PROJECT_SOURCE_DIR}/../shared"
