@@ -4,7 +4,9 @@
 #include <QtMath>
 #include <cmath>
 
+#include "platform/emf/emf_font_width.h"
 #include "platform/emf/emf_fonts.h"
+#include "platform/emf/emf_glyph_index.h"
 #include "platform/emf/emf_pen_brush.h"
 #include "platform/emf/emf_player.h"
 
@@ -175,18 +177,21 @@ void TEmfPlayer::DrawTextRun(const TTextRun& run) {
     }
     const bool glyphIndexes = (run.Options & ETO_GLYPH_INDEX) != 0;
     QList<quint32> glyphs;
+    TGlyphIndexRun mapped;
     if (glyphIndexes) {
-        for (QChar c : run.Text) {
-            glyphs.push_back(c.unicode());
-        }
+        mapped = MapGlyphIndexes(font.FaceName, raw, run.Text);
+        glyphs = mapped.Glyphs;
     } else {
         glyphs = raw.glyphIndexesForString(run.Text);
     }
+    // What each glyph stands for, for the fallback face; U+0000 where nothing is known.
+    const QString& chars = glyphIndexes ? mapped.Chars : run.Text;
     const qsizetype n = glyphs.size();
     // Horizontal glyph scale for an average width other than the face's own.
     double hs = 1;
-    if (font.Width > 0 && raw.averageCharWidth() > 0) {
-        hs = std::clamp(font.Width * sx / raw.averageCharWidth(), 0.2, 5.0);
+    const double average = font.Width > 0 ? GdiAverageCharWidth(raw) : 0;
+    if (average > 0) {
+        hs = std::clamp(font.Width * sx / average, 0.2, 5.0);
     }
     // Glyph origins in the local frame: x along the baseline (before hs), y down.
     QList<QPointF> positions(n);
@@ -276,9 +281,11 @@ void TEmfPlayer::DrawTextRun(const TTextRun& run) {
     QList<quint32> present;
     QList<QPointF> presentAt;
     for (qsizetype i = 0; i < n; ++i) {
-        if (glyphs[i] == 0 && !glyphIndexes) {
+        if (glyphs[i] == 0 && i < chars.size() && chars[i].unicode() != 0) {
             missing.push_back(static_cast<quint32>(i));
             missingAt.push_back(positions[i]);
+        } else if (glyphs[i] == 0) {
+            continue;  // a glyph id that cannot be known is left blank rather than drawn wrong
         } else {
             present.push_back(glyphs[i]);
             presentAt.push_back(positions[i]);
@@ -296,11 +303,11 @@ void TEmfPlayer::DrawTextRun(const TTextRun& run) {
     }
     if (!missing.isEmpty()) {
         const QRawFont fallback = FallbackRawFont(font, em);
-        QString chars;
+        QString text;
         for (quint32 i : missing) {
-            chars.append(run.Text[static_cast<qsizetype>(i)]);
+            text.append(chars[static_cast<qsizetype>(i)]);
         }
-        QList<quint32> fallbackGlyphs = fallback.glyphIndexesForString(chars);
+        QList<quint32> fallbackGlyphs = fallback.glyphIndexesForString(text);
         fallbackGlyphs.resize(missingAt.size());
         QGlyphRun extra;
         extra.setRawFont(fallback);
