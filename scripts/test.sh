@@ -45,6 +45,13 @@ for f in build/fuzz/fuzz/fuzz_*; do
   work="build/fuzz/runs/$n"
   rm -rf "$work"; mkdir -p "$work"
   [ -d "$seeds" ] && cp -r "$seeds"/. "$work"/ 2>/dev/null
+  if [ "$n" = emf_playback ]; then
+    # The shared corpus's smaller files are extra seeds (not kept in the repository).
+    for e in ../shared/emf-corpus/files/*/*.emf; do
+      [ -f "$e" ] && [ "$(stat -c %s "$e")" -lt 65536 ] &&
+        cp "$e" "$work/$(basename "$(dirname "$e")")-$(basename "$e")"
+    done
+  fi
   ( cd build/fuzz/runs && "$top/$f" -max_total_time=60 -timeout=10 -rss_limit_mb=2048 \
       -print_final_stats=1 "$top/$work" > "$n.log" 2>&1 ) &
   fuzz_pids+=("$!:$n")

@@ -115,7 +115,7 @@ void TEmfPlayer::DrawBlt(const TBlt& blt) {
     }
     const QRectF unit(0, 0, 1, 1);
     const QPolygonF area = place.map(QPolygonF(unit));
-    ChargeWork(static_cast<uint64_t>(std::min(1.0e12, std::fabs(place.determinant()))) / 256);
+    ChargeArea(area.boundingRect());
     uint8_t rop3 = Rop3(blt.Rop);
     if (rop3 == kRopDest) {
         return;
@@ -231,7 +231,7 @@ void TEmfPlayer::StretchDIBits(const TEmfRecordReader& r) {
         if (blt.Image.isNull() || cxSrc == 0 || cySrc == 0) {
             throw EEmfBadRecord{};
         }
-        ChargeWork(static_cast<uint64_t>(blt.Image.width()) * blt.Image.height() / 64);
+        ChargeWork(static_cast<uint64_t>(blt.Image.width()) * blt.Image.height() / 16);
         // The source origin of a bottom-up DIB is its lower-left corner.
         int32_t w = 0;
         int32_t h = 0;
@@ -262,7 +262,7 @@ void TEmfPlayer::SetDIBitsToDevice(const TEmfRecordReader& r) {
     if (blt.Image.isNull()) {
         throw EEmfBadRecord{};
     }
-    ChargeWork(static_cast<uint64_t>(blt.Image.width()) * blt.Image.height() / 64);
+    ChargeWork(static_cast<uint64_t>(blt.Image.width()) * blt.Image.height() / 16);
     const bool topDown = r.I32(dib.OffBmi + 8) < 0 && r.U32(dib.OffBmi) != 12;
     const double top = topDown ? ySrc : static_cast<double>(blt.Image.height()) - ySrc - cySrc;
     blt.Source = QRectF(xSrc, top, cxSrc, cySrc);
@@ -284,7 +284,7 @@ void TEmfPlayer::BitBlt(const TEmfRecordReader& r) {
         if (blt.Image.isNull()) {
             throw EEmfBadRecord{};
         }
-        ChargeWork(static_cast<uint64_t>(blt.Image.width()) * blt.Image.height() / 64);
+        ChargeWork(static_cast<uint64_t>(blt.Image.width()) * blt.Image.height() / 16);
         const QSizeF size =
             stretch ? QSizeF(r.I32(100), r.I32(104)) : QSizeF(blt.Extent.x(), blt.Extent.y());
         if (size.width() == 0 || size.height() == 0) {
@@ -317,7 +317,7 @@ void TEmfPlayer::MaskBlt(const TEmfRecordReader& r) {
         if (blt.Image.isNull()) {
             throw EEmfBadRecord{};
         }
-        ChargeWork(static_cast<uint64_t>(blt.Image.width()) * blt.Image.height() / 64);
+        ChargeWork(static_cast<uint64_t>(blt.Image.width()) * blt.Image.height() / 16);
         blt.Source = QRectF(r.I32(44), r.I32(48), blt.Extent.x(), blt.Extent.y());
         const TDibSource maskDib{r.U32(112), r.U32(116), r.U32(120), r.U32(124), r.U32(108)};
         if (background == kRopDest && maskDib.CbBmi != 0) {
@@ -346,7 +346,7 @@ void TEmfPlayer::AlphaBlend(const TEmfRecordReader& r) {
     if (blt.Image.isNull()) {
         throw EEmfBadRecord{};
     }
-    ChargeWork(static_cast<uint64_t>(blt.Image.width()) * blt.Image.height() / 64);
+    ChargeWork(static_cast<uint64_t>(blt.Image.width()) * blt.Image.height() / 16);
     if (transparent) {
         blt.Image = KeyOut(blt.Image, ToQColor(r.U32(40) & 0xFFFFFF).rgb());
     } else if (constantAlpha != 255) {

@@ -56,6 +56,15 @@ void TEmfPlayer::PrepareToDraw(bool rop2) {
     }
 }
 
+void TEmfPlayer::ChargeDrawing(const QRectF& bounds, const QPen& pen, const QBrush& brush) {
+    // Thin outlines cost by their points, charged by the callers; fills and wide
+    // strokes by the pixels they may cover.
+    const bool wide = pen.style() != Qt::NoPen && pen.widthF() > 2;
+    if (brush.style() != Qt::NoBrush || wide) {
+        ChargeArea(bounds, wide ? std::min(pen.widthF(), 1.0e7) / 2 : 0);
+    }
+}
+
 bool TEmfPlayer::PenVisible() const {
     return dc_.Pen.LineStyle() != PS_NULL && dc_.Rop2 != R2_NOP;
 }
@@ -112,8 +121,8 @@ void TEmfPlayer::DrawTargetPath(const QPainterPath& target, bool fill, bool stro
     if (pen.style() == Qt::NoPen && brush.style() == Qt::NoBrush) {
         return;
     }
-    ChargeWork(static_cast<uint64_t>(target.elementCount()) *
-               (1 + static_cast<uint64_t>(std::min(pen.widthF(), 1.0e6)) / 16));
+    ChargeWork(static_cast<uint64_t>(target.elementCount()));
+    ChargeDrawing(target.controlPointRect(), pen, brush);
     PrepareToDraw(true);
     backEnd_.DrawPath(target, pen, brush);
 }
@@ -149,9 +158,14 @@ void TEmfPlayer::DrawPolylineLogical(std::span<const QPointF> points) {
         return;
     }
     const QPen pen = TargetPen();
-    ChargeWork(points.size() * (1 + static_cast<uint64_t>(std::min(pen.widthF(), 1.0e6)) / 16));
+    ChargeWork(points.size());
+    const std::vector<QPointF>& mapped = MapPoints(points);
+    if (pen.widthF() > 2) {
+        ChargeDrawing(QPolygonF(QList<QPointF>(mapped.begin(), mapped.end())).boundingRect(), pen,
+                      Qt::NoBrush);
+    }
     PrepareToDraw(true);
-    backEnd_.DrawPolyline(MapPoints(points), pen);
+    backEnd_.DrawPolyline(mapped, pen);
 }
 
 void TEmfPlayer::DrawPolygonsLogical(std::span<const QPointF> points,
@@ -179,14 +193,16 @@ void TEmfPlayer::DrawPolygonsLogical(std::span<const QPointF> points,
         return;
     }
     const Qt::FillRule rule = dc_.PolyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill;
-    ChargeWork(points.size() * (1 + static_cast<uint64_t>(std::min(pen.widthF(), 1.0e6)) / 16));
+    ChargeWork(points.size());
+    const std::vector<QPointF>& mapped = MapPoints(points);
+    ChargeDrawing(QPolygonF(QList<QPointF>(mapped.begin(), mapped.end())).boundingRect(), pen,
+                  brush);
     PrepareToDraw(true);
     if (counts.size() == 1) {
-        backEnd_.DrawPolygon(MapPoints(points), rule, pen, brush);
+        backEnd_.DrawPolygon(mapped, rule, pen, brush);
         return;
     }
     // The polygons of one record fill as one region.
-    const std::vector<QPointF>& mapped = MapPoints(points);
     QPainterPath target;
     target.setFillRule(rule);
     size_t at = 0;

@@ -102,7 +102,7 @@ void TEmfPlayer::CreateDibPatternBrushPt(const TEmfRecordReader& r) {
     if (brush.Pattern.isNull()) {
         throw EEmfBadRecord{};
     }
-    ChargeWork(static_cast<uint64_t>(brush.Pattern.width()) * brush.Pattern.height() / 64);
+    ChargeWork(static_cast<uint64_t>(brush.Pattern.width()) * brush.Pattern.height() / 16);
     if (!objects_.Create(r.U32(8), std::move(brush))) {
         throw EEmfBadRecord{};
     }

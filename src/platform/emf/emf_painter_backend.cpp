@@ -40,9 +40,13 @@ void TEmfPainterBackEnd::SetClip(const QRegion* deviceClip, const QTransform& de
         if (hadClip_) {
             painter_.setClipPath(baseClip_, Qt::ReplaceClip);
         } else {
-            // Not setClipping(false): after it, Qt applies a later region clip set under
-            // a scaling transform wrongly. Qt::NoClip removes the clip cleanly.
-            painter_.setClipRect(QRect(), Qt::NoClip);
+            // Neither setClipping(false) nor Qt::NoClip: after either, Qt 6.4 can
+            // apply a later region clip set under a scaling transform wrongly. A
+            // clip of the whole device draws the same and keeps Qt's state sound.
+            painter_.resetTransform();
+            identity_ = false;
+            const QPaintDevice* device = painter_.device();
+            painter_.setClipRect(QRect(0, 0, device->width(), device->height()));
         }
         return;
     }

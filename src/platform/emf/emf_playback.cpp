@@ -1,6 +1,7 @@
 #include "platform/emf/emf_playback.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 #include "platform/emf/emf_painter_backend.h"
@@ -17,11 +18,26 @@ std::optional<QTransform> FrameToTarget(const TEmfHeader& header, const QRectF& 
     long double right = header.Frame.Right * header.PixelsPerFrameUnitX();
     long double top = header.Frame.Top * header.PixelsPerFrameUnitY();
     long double bottom = header.Frame.Bottom * header.PixelsPerFrameUnitY();
-    if (!(right > left) || !(bottom > top)) {
-        left = header.Bounds.Left;
-        right = static_cast<long double>(header.Bounds.Right) + 1;
-        top = header.Bounds.Top;
-        bottom = static_cast<long double>(header.Bounds.Bottom) + 1;
+    const long double bLeft = header.Bounds.Left;
+    const long double bRight = static_cast<long double>(header.Bounds.Right) + 1;
+    const long double bTop = header.Bounds.Top;
+    const long double bBottom = static_cast<long double>(header.Bounds.Bottom) + 1;
+    const bool boundsValid = bRight > bLeft && bBottom > bTop;
+    bool useBounds = !(right > left) || !(bottom > top);
+    if (!useBounds && boundsValid) {
+        // Some writers put the frame beside the drawing (the bounds lie wholly
+        // above it): a frame that covers less than half of the bounds is taken
+        // as misplaced, and the bounds, which say where the drawing is, serve.
+        const long double w = std::min(right, bRight) - std::max(left, bLeft);
+        const long double h = std::min(bottom, bBottom) - std::max(top, bTop);
+        const long double overlap = (w > 0 && h > 0) ? w * h : 0;
+        useBounds = overlap * 2 < (bRight - bLeft) * (bBottom - bTop);
+    }
+    if (useBounds) {
+        left = bLeft;
+        right = bRight;
+        top = bTop;
+        bottom = bBottom;
     }
     if (!(right > left) || !(bottom > top) || target.isEmpty()) {
         return std::nullopt;

@@ -27,6 +27,7 @@ TEmfPlayer::TEmfPlayer(TEmfBackEnd& backEnd, const TEmfHeader& header,
       header_(header),
       deviceToTarget_(deviceToTarget),
       limits_(limits),
+      target_(target),
       objects_(header.Handles) {
     // The target and as much again on every side, in reference-device pixels.
     const QRectF around =
@@ -104,6 +105,13 @@ void TEmfPlayer::ChargeWork(uint64_t units) {
     work_ += units;
     if (work_ > limits_.MaxWork) {
         throw EEmfWorkLimit{};
+    }
+}
+
+void TEmfPlayer::ChargeArea(const QRectF& bounds, double margin) {
+    const QRectF covered = bounds.adjusted(-margin, -margin, margin, margin).intersected(target_);
+    if (covered.isValid()) {
+        ChargeWork(static_cast<uint64_t>(covered.width() * covered.height() / 32));
     }
 }
 

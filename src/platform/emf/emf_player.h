@@ -24,8 +24,9 @@ struct TEmfLimits {
     uint64_t MaxBitmapPixels = uint64_t{1} << 25;  // one decoded bitmap
     uint64_t MaxCharsPerString = 65'536;
     uint64_t MaxRegionRects = 100'000;
-    // Work units per page: a point, a glyph, a region rectangle, 64 bitmap pixels or
-    // 256 pixels of a wide stroke cost one unit each.
+    // Work units per page, about a second and a half of drawing: a point, a
+    // region rectangle, 16 decoded bitmap pixels or 32 target pixels that a fill,
+    // a wide stroke or an image covers cost one unit each; a glyph costs four.
     uint64_t MaxWork = 40'000'000;
 };
 
@@ -131,6 +132,8 @@ public:
     const TEmfLimits& Limits() const { return limits_; }
     // Adds to the page's work; throws EEmfWorkLimit past the cap.
     void ChargeWork(uint64_t units);
+    // Charges for the target pixels within bounds (grown by margin) that drawing covers.
+    void ChargeArea(const QRectF& bounds, double margin = 0);
 
 private:
     void Dispatch(uint32_t type, const TEmfRecordReader& r, EmfPlaybackResult& result);
@@ -144,6 +147,7 @@ private:
 
     // Drawing (emf_draw_support.cpp).
     void PrepareToDraw(bool rop2);
+    void ChargeDrawing(const QRectF& bounds, const QPen& pen, const QBrush& brush);
     bool PenVisible() const;
     bool BrushVisible() const;
     QPen TargetPen();
@@ -177,6 +181,7 @@ private:
     TEmfHeader header_;
     QTransform deviceToTarget_;
     TEmfLimits limits_;
+    QRectF target_;
     QRegion surface_;  // device pixels that can reach the target: the whole of an unclipped DC
     TEmfObjectTable objects_;
     TEmfDeviceContext dc_;

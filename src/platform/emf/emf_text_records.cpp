@@ -165,7 +165,7 @@ void TEmfPlayer::DrawTextRun(const TTextRun& run) {
     if (run.Text.isEmpty()) {
         return;
     }
-    ChargeWork(static_cast<uint64_t>(run.Text.size()));
+    ChargeWork(4 * static_cast<uint64_t>(run.Text.size()));
 
     const double em = EmHeight(font) * sy;
     if (!(em >= kMinEmPixels) || em > kMaxEmPixels) {

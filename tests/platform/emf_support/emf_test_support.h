@@ -16,6 +16,7 @@
 
 #include "platform/emf/emf_playback.h"
 #include "platform/emf/emf_records.h"
+#include "platform/graphics/types.h"
 
 namespace pelagon::emf::testing {
 
@@ -45,8 +46,8 @@ inline const bool kQtEnvironmentRegistered =
 class TEmfBuilder {
 public:
     TEmfBuilder(int32_t width, int32_t height, uint16_t handles = 16) : handles_(handles) {
-        // Reference device 1000 x 1000 pixels = 264.583 mm at 96 dpi.
-        const int32_t micrometers = 264583;
+        // Reference device 960 x 960 pixels = 254 mm at 96 dpi.
+        const int32_t micrometers = 254000;
         std::vector<uint32_t> h = {0,
                                    0,
                                    static_cast<uint32_t>(width - 1),
@@ -63,10 +64,10 @@ public:
                                    0,
                                    0,
                                    0,  // sig, version, bytes, records, handles
-                                   1000,
-                                   1000,
-                                   265,
-                                   265,  // device px, mm
+                                   960,
+                                   960,
+                                   254,
+                                   254,  // device px, mm
                                    0,
                                    0,
                                    0,  // pixel format, OpenGL
