@@ -6,7 +6,7 @@ set -uo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$top"
 fail=0
-step() { echo; echo "== $*"; }
+step() { echo; echo "== $* (at ${SECONDS}s)"; }
 
 step setup
 bash scripts/setup.sh || exit 1

@@ -7,6 +7,7 @@
 
 #include "platform/forms/form.h"
 #include "platform/forms/message_box.h"
+#include "platform/system/pending_messages.h"
 
 namespace pelagon {
 namespace {
@@ -51,6 +52,8 @@ void TApplication::Initialize(int argc, char** argv) {
     }
     // Windows come and go under our control; Qt must not end anything by itself.
     QApplication::setQuitOnLastWindowClosed(false);
+    // Code below the application (the printer) pumps through this.
+    SetPendingMessagesHook([] { Application().ProcessMessages(); });
     if (title_.empty()) {
         title_ =
             QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName().toStdString();
@@ -58,6 +61,7 @@ void TApplication::Initialize(int argc, char** argv) {
 }
 
 void TApplication::Shutdown() {
+    SetPendingMessagesHook(nullptr);
     DestroyComponents();
     mainForm_ = nullptr;
     pendingErrors_.clear();

@@ -5,7 +5,10 @@
 #include <QRawFont>
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <unordered_map>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <utility>
 
@@ -135,8 +138,41 @@ TFontCell FontCell(const QFont& font) {
     return {metrics.ascent(), metrics.descent()};
 }
 
+namespace {
+
+// Measuring one character lays out a string each time; reports repeat the same
+// few characters on every line, so each face keeps what it has measured.
+struct FaceAdvances {
+    explicit FaceAdvances(const QFont& font) : metrics(font) {}
+    QFontMetricsF metrics;
+    std::unordered_map<uint32_t, qreal> byCode;
+};
+
+FaceAdvances& AdvancesOf(const QFont& font) {
+    static thread_local std::unordered_map<QString, std::unique_ptr<FaceAdvances>> faces;
+    auto& slot = faces[font.key()];
+    if (!slot) {
+        slot = std::make_unique<FaceAdvances>(font);
+    }
+    return *slot;
+}
+
+qreal Advance(FaceAdvances& face, const QString& text, qsizetype at, qsizetype units) {
+    const uint32_t code =
+        units == 2 ? QChar::surrogateToUcs4(text[at], text[at + 1]) : text[at].unicode();
+    const auto found = face.byCode.find(code);
+    if (found != face.byCode.end()) {
+        return found->second;
+    }
+    const qreal advance = face.metrics.horizontalAdvance(text.mid(at, units));
+    face.byCode.emplace(code, advance);
+    return advance;
+}
+
+}  // namespace
+
 std::vector<int32_t> CharacterAdvances(const QFont& font, const QString& text) {
-    const QFontMetricsF metrics(font);
+    FaceAdvances& face = AdvancesOf(font);
     std::vector<int32_t> dx(static_cast<size_t>(text.size()), 0);
     long double position = 0;
     long double placed = 0;
@@ -145,7 +181,7 @@ std::vector<int32_t> CharacterAdvances(const QFont& font, const QString& text) {
         if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
             units = 2;
         }
-        position += metrics.horizontalAdvance(text.mid(i, units));
+        position += Advance(face, text, i, units);
         const long double next = std::nearbyint(position);
         dx[static_cast<size_t>(i)] = static_cast<int32_t>(next - placed);
         placed = next;
