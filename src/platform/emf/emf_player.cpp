@@ -4,6 +4,7 @@
 #include <cmath>
 #include <new>
 
+#include "platform/emf/emf_layout.h"
 #include "platform/emf/emf_record_table.h"
 
 namespace pelagon::emf {
@@ -26,6 +27,7 @@ TEmfPlayer::TEmfPlayer(TEmfBackEnd& backEnd, const TEmfHeader& header,
     : backEnd_(backEnd),
       header_(header),
       deviceToTarget_(deviceToTarget),
+      mirror_(LayoutMirror(header)),
       limits_(limits),
       target_(target),
       objects_(header.Handles) {
@@ -164,6 +166,9 @@ const QTransform& TEmfPlayer::LogicalToDevice() {
     }
     const QTransform page(sx, 0, 0, sy, vOrg.x() - wOrg.x() * sx, vOrg.y() - wOrg.y() * sy);
     logicalToDevice_ = dc_.World * page;
+    if ((dc_.Layout & LAYOUT_RTL) != 0) {
+        logicalToDevice_ *= mirror_;
+    }
     logicalToTarget_ = logicalToDevice_ * deviceToTarget_;
     transformsValid_ = true;
     return logicalToDevice_;

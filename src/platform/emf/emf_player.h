@@ -68,6 +68,7 @@ public:
     void SetMiterLimit(const TEmfRecordReader& r);
     void SetBrushOrgEx(const TEmfRecordReader& r);
     void MoveToEx(const TEmfRecordReader& r);
+    void SetLayout(const TEmfRecordReader& r);  // emf_layout.cpp
     void Ignore(const TEmfRecordReader& r);
 
     // --- object records (emf_object_records.cpp)
@@ -176,10 +177,14 @@ private:
     // Bitmaps (emf_bitmap_records.cpp).
     struct TBlt;
     void DrawBlt(const TBlt& blt);
+    // Right-to-left layout: bitmaps mirror with the picture unless told to keep
+    // their orientation (emf_layout.cpp).
+    void MirrorBlt(bool deviceExtent, QPointF& origin, QPointF& axisX) const;
 
     TEmfBackEnd& backEnd_;
     TEmfHeader header_;
     QTransform deviceToTarget_;
+    QTransform mirror_;  // right-to-left layout, in reference-device pixels
     TEmfLimits limits_;
     QRectF target_;
     QRegion surface_;  // device pixels that can reach the target: the whole of an unclipped DC

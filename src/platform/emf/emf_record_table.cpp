@@ -125,7 +125,7 @@ constexpr TEntry kEntries[] = {
     {EMR_FORCEUFIMAPPING, {8, &P::Ignore}},
     {EMR_COLORCORRECTPALETTE, {8, &P::Ignore}},
     {EMR_ALPHABLEND, {108, &P::AlphaBlend}},
-    {EMR_SETLAYOUT, {12, &P::Ignore}},
+    {EMR_SETLAYOUT, {12, &P::SetLayout}},
     {EMR_TRANSPARENTBLT, {108, &P::AlphaBlend}},
     {EMR_SETLINKEDUFIS, {8, &P::Ignore}},
     {EMR_SETTEXTJUSTIFICATION, {16, &P::Ignore}},

@@ -7,6 +7,7 @@
 #include "platform/emf/emf_font_width.h"
 #include "platform/emf/emf_fonts.h"
 #include "platform/emf/emf_glyph_index.h"
+#include "platform/emf/emf_layout.h"
 #include "platform/emf/emf_pen_brush.h"
 #include "platform/emf/emf_player.h"
 
@@ -137,8 +138,12 @@ void TEmfPlayer::DrawTextRun(const TTextRun& run) {
     const TEmfFont& font = dc_.Font;
     const double escapement = font.Escapement / 10.0;
     // Logical unit vectors on the target, turned by the escapement.
-    const QPointF ex = Rotate(QPointF(t.m11(), t.m12()), escapement);
-    const QPointF ey = Rotate(QPointF(t.m21(), t.m22()), escapement);
+    // Right-to-left layout mirrors where the run stands, not its glyphs.
+    const bool mirrored = (dc_.Layout & LAYOUT_RTL) != 0;
+    const double flip = mirrored ? -1 : 1;
+    const uint32_t align = mirrored ? MirroredTextAlign(dc_.TextAlign) : dc_.TextAlign;
+    const QPointF ex = Rotate(QPointF(flip * t.m11(), t.m12()), escapement);
+    const QPointF ey = Rotate(QPointF(flip * t.m21(), t.m22()), escapement);
     const double sx = Length(ex);
     const double sy = Length(ey);
     if (!(sx > 0) || !(sy > 0) || !std::isfinite(sx) || !std::isfinite(sy)) {
@@ -221,7 +226,7 @@ void TEmfPlayer::DrawTextRun(const TTextRun& run) {
     }
     // Alignment moves the whole run in its local frame.
     double shiftX = 0;
-    switch (dc_.TextAlign & TA_HORZ_MASK) {
+    switch (align & TA_HORZ_MASK) {
         case TA_CENTER:
             shiftX = -width / 2;
             break;
@@ -232,7 +237,7 @@ void TEmfPlayer::DrawTextRun(const TTextRun& run) {
             break;
     }
     double shiftY = 0;
-    switch (dc_.TextAlign & TA_VERT_MASK) {
+    switch (align & TA_VERT_MASK) {
         case TA_BASELINE:
             break;
         case TA_BOTTOM:
