@@ -171,6 +171,9 @@ private:
     // Text (emf_text_records.cpp).
     struct TTextRun;
     void DrawTextRun(const TTextRun& run);
+    // Per glyph, 1 where the clip region holds its middle (emf_text_clip.cpp).
+    std::vector<char> GlyphsKeptWhole(const QList<QPointF>& positions, double runEnd,
+                                      const QTransform& place, double em) const;
     void ReadAndDrawEmrText(const TEmfRecordReader& r, uint64_t offset, bool wide,
                             uint32_t graphicsMode);
 

@@ -2,6 +2,7 @@
 // advances the record gives (dx, and dy with ETO_PDY), so they land where the
 // writer placed them whatever face substitutes for the named one.
 #include <QtMath>
+#include <algorithm>
 #include <cmath>
 
 #include "platform/emf/emf_font_width.h"
@@ -263,15 +264,19 @@ void TEmfPlayer::DrawTextRun(const TTextRun& run) {
 
     // ETO_CLIPPED narrows the clip to the rectangle for this run only.
     const bool clipped = run.HasRect && (run.Options & ETO_CLIPPED) != 0;
-    if (clipped) {
-        const std::optional<QRegion> current = EffectiveClip();
-        QRegion region = LogicalRectToDevice(run.Rect);
-        if (current) {
-            region = region.intersected(*current);
+    const QRegion etoRect = clipped ? LogicalRectToDevice(run.Rect) : QRegion();
+    const std::optional<QRegion> current = EffectiveClip();
+    QRegion region = etoRect;
+    const auto useRunClip = [&] {
+        if (clipped) {
+            if (current) {
+                region = etoRect.intersected(*current);
+            }
+            backEnd_.SetClip(&region, deviceToTarget_);
+            clipDirty_ = false;
         }
-        backEnd_.SetClip(&region, deviceToTarget_);
-        clipDirty_ = false;
-    }
+    };
+    useRunClip();
     PrepareToDraw(false);
     if (dc_.BkMode == OPAQUE && (run.Options & ETO_OPAQUE) == 0) {
         const QRectF cell(shiftX, shiftY - raw.ascent(), width, raw.ascent() + raw.descent());
@@ -280,46 +285,63 @@ void TEmfPlayer::DrawTextRun(const TTextRun& run) {
                              Qt::NoPen, QBrush(ToQColor(dc_.BkColor)));
     }
 
-    // Characters the face lacks are drawn from a face with wide coverage.
-    QList<quint32> missing;
-    QList<QPointF> missingAt;
-    QList<quint32> present;
-    QList<QPointF> presentAt;
-    for (qsizetype i = 0; i < n; ++i) {
-        if (glyphs[i] == 0 && i < chars.size() && chars[i].unicode() != 0) {
-            missing.push_back(static_cast<quint32>(i));
-            missingAt.push_back(positions[i]);
-        } else if (glyphs[i] == 0) {
-            continue;  // a glyph id that cannot be known is left blank rather than drawn wrong
-        } else {
-            present.push_back(glyphs[i]);
-            presentAt.push_back(positions[i]);
+    // Glyphs whose middle the clip region holds are drawn whole: the substitute's
+    // ink may pass the clip the writer set for the named face, and no word end is
+    // lost. The others are clipped as GDI clips them.
+    const std::vector<char> whole = GlyphsKeptWhole(positions, shiftX + width, place, em);
+    const auto drawGlyphs = [&](char wanted) {
+        // Characters the face lacks are drawn from a face with wide coverage.
+        QList<quint32> missing;
+        QList<QPointF> missingAt;
+        QList<quint32> present;
+        QList<QPointF> presentAt;
+        for (qsizetype i = 0; i < n; ++i) {
+            if (whole[static_cast<size_t>(i)] != wanted) {
+                continue;
+            }
+            if (glyphs[i] == 0 && i < chars.size() && chars[i].unicode() != 0) {
+                missing.push_back(static_cast<quint32>(i));
+                missingAt.push_back(positions[i]);
+            } else if (glyphs[i] == 0) {
+                continue;  // a glyph id that cannot be known is left blank rather than drawn wrong
+            } else {
+                present.push_back(glyphs[i]);
+                presentAt.push_back(positions[i]);
+            }
         }
-    }
-    const QColor color = ToQColor(dc_.TextColor);
-    QGlyphRun glyphRun;
-    glyphRun.setRawFont(raw);
-    glyphRun.setGlyphIndexes(present);
-    glyphRun.setPositions(presentAt);
-    glyphRun.setUnderline(font.Underline);
-    glyphRun.setStrikeOut(font.StrikeOut);
-    if (!present.isEmpty()) {
-        backEnd_.DrawGlyphRun(place, glyphRun, color);
-    }
-    if (!missing.isEmpty()) {
-        const QRawFont fallback = FallbackRawFont(font, em);
-        QString text;
-        for (quint32 i : missing) {
-            text.append(chars[static_cast<qsizetype>(i)]);
+        const QColor color = ToQColor(dc_.TextColor);
+        QGlyphRun glyphRun;
+        glyphRun.setRawFont(raw);
+        glyphRun.setGlyphIndexes(present);
+        glyphRun.setPositions(presentAt);
+        glyphRun.setUnderline(font.Underline);
+        glyphRun.setStrikeOut(font.StrikeOut);
+        if (!present.isEmpty()) {
+            backEnd_.DrawGlyphRun(place, glyphRun, color);
         }
-        QList<quint32> fallbackGlyphs = fallback.glyphIndexesForString(text);
-        fallbackGlyphs.resize(missingAt.size());
-        QGlyphRun extra;
-        extra.setRawFont(fallback);
-        extra.setGlyphIndexes(fallbackGlyphs);
-        extra.setPositions(missingAt);
-        backEnd_.DrawGlyphRun(place, extra, color);
+        if (!missing.isEmpty()) {
+            const QRawFont fallback = FallbackRawFont(font, em);
+            QString text;
+            for (quint32 i : missing) {
+                text.append(chars[static_cast<qsizetype>(i)]);
+            }
+            QList<quint32> fallbackGlyphs = fallback.glyphIndexesForString(text);
+            fallbackGlyphs.resize(missingAt.size());
+            QGlyphRun extra;
+            extra.setRawFont(fallback);
+            extra.setGlyphIndexes(fallbackGlyphs);
+            extra.setPositions(missingAt);
+            backEnd_.DrawGlyphRun(place, extra, color);
+        }
+    };
+    if (std::find(whole.begin(), whole.end(), 1) != whole.end()) {
+        backEnd_.SetClip(clipped ? &etoRect : nullptr, deviceToTarget_);
+        drawGlyphs(1);
+        ClipChanged();
+        PrepareToDraw(false);
+        useRunClip();
     }
+    drawGlyphs(0);
     if (clipped) {
         ClipChanged();
     }
