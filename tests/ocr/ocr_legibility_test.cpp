@@ -88,6 +88,11 @@ const std::map<std::string, std::string>& KnownShortfalls() {
         {"ea/EA-test-file-101.emf",
          "the 7-px labels sit inside boxes whose outlines we draw at the file's pen width, "
          "darker than the reference's, and tesseract reads two words fewer"},
+        {"ea/EA-test-file-102.emf",
+         "a dual file: EMF+ draws its boxes and connectors antialiased, as its SetAntiAliasMode "
+         "asks and GDI+ draws them, and GDI draws the text after GetDC exactly as before; "
+         "tesseract reads that text worse beside grey-edged lines (recall 0.66 when the same "
+         "page is drawn without antialiasing)"},
         {"office/test-156.emf", kHairlines},
         {"office/test-157.emf", kHairlines},
         {"office/test-158.emf", kHairlines},

@@ -6,6 +6,7 @@
 
 #include "platform/emf/emf_layout.h"
 #include "platform/emf/emf_record_table.h"
+#include "platform/emf/emfplus/emfplus_player.h"
 
 namespace pelagon::emf {
 
@@ -40,6 +41,8 @@ TEmfPlayer::TEmfPlayer(TEmfBackEnd& backEnd, const TEmfHeader& header,
     surface_ = QRegion(bounded.toAlignedRect());
     dc_.Font = std::get<TEmfFont>(*StockObject(SYSTEM_FONT));
 }
+
+TEmfPlayer::~TEmfPlayer() = default;
 
 EmfPlaybackResult TEmfPlayer::Play(std::span<const uint8_t> emf) {
     EmfPlaybackResult result;
@@ -91,6 +94,10 @@ void TEmfPlayer::Dispatch(uint32_t type, const TEmfRecordReader& r, EmfPlaybackR
         ++result.RecordsSkipped;
         return;
     }
+    if (plus_ && plus_->SuppressesGdi() && type != EMR_GDICOMMENT) {
+        ++result.RecordsPlayed;  // EMF+ draws what this record stands for
+        return;
+    }
     ChargeWork(1);
     try {
         (this->*(info->Handler))(r);
@@ -118,6 +125,23 @@ void TEmfPlayer::ChargeArea(const QRectF& bounds, double margin) {
 }
 
 void TEmfPlayer::Ignore(const TEmfRecordReader&) {}
+
+void TEmfPlayer::Comment(const TEmfRecordReader& r) {
+    constexpr uint32_t kEmfPlusId = 0x2B464D45;  // "EMF+"
+    const uint32_t size = r.U32(8);
+    if (size < 4 || !r.Holds(12, size) || r.U32(12) != kEmfPlusId) {
+        return;
+    }
+    if (!plus_) {
+        plus_ = std::make_unique<plus::TEmfPlusPlayer>(backEnd_, *this);
+    }
+    plus_->PlayComment(r.Sub(16, size - 4));
+    if (plus_->Drew()) {
+        // EMF+ set the back end's clip and mode for itself.
+        ClipChanged();
+        mode_ = QPainter::CompositionMode_SourceOver;
+    }
+}
 
 // --- mapping
 

@@ -4,7 +4,9 @@
 // Record handlers are grouped by record class in emf_*_records.cpp.
 #include <QPainterPath>
 #include <QTransform>
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -15,6 +17,10 @@
 #include "platform/emf/emf_reader.h"
 
 namespace pelagon::emf {
+
+namespace plus {
+class TEmfPlusPlayer;
+}
 
 // Caps that keep playback of any bytes bounded in time and memory.
 struct TEmfLimits {
@@ -38,6 +44,7 @@ public:
     // backEnd is borrowed. deviceToTarget maps reference-device pixels onto target.
     TEmfPlayer(TEmfBackEnd& backEnd, const TEmfHeader& header, const QTransform& deviceToTarget,
                const QRectF& target, const TEmfLimits& limits = {});
+    ~TEmfPlayer();
 
     // Plays every record of emf (its header record first); stops at EMR_EOF, at a
     // record whose framing is broken, or at a cap.
@@ -70,6 +77,7 @@ public:
     void MoveToEx(const TEmfRecordReader& r);
     void SetLayout(const TEmfRecordReader& r);  // emf_layout.cpp
     void Ignore(const TEmfRecordReader& r);
+    void Comment(const TEmfRecordReader& r);  // EMF+ records go to their player
 
     // --- object records (emf_object_records.cpp)
     void CreatePen(const TEmfRecordReader& r);
@@ -133,6 +141,8 @@ public:
     const TEmfLimits& Limits() const { return limits_; }
     // Adds to the page's work; throws EEmfWorkLimit past the cap.
     void ChargeWork(uint64_t units);
+    uint64_t WorkDone() const { return work_; }
+    uint64_t WorkLeft() const { return limits_.MaxWork - std::min(work_, limits_.MaxWork); }
     // Charges for the target pixels within bounds (grown by margin) that drawing covers.
     void ChargeArea(const QRectF& bounds, double margin = 0);
 
@@ -205,6 +215,7 @@ private:
     bool pathReady_ = false;  // a closed bracket waits to be used
     QPainterPath path_;       // reference-device pixels
 
+    std::unique_ptr<plus::TEmfPlusPlayer> plus_;  // made by the first EMF+ comment
     uint64_t work_ = 0;
     std::vector<QPointF> points_;
     std::vector<QPointF> mapped_;
