@@ -22,8 +22,29 @@ double Clamp(double v) {
     return std::clamp(v, -kCoordLimit, kCoordLimit);
 }
 
+// GDI works in whole device pixels: mapped points are rounded, so that a frame
+// scaled by a hair off 1 does not move edges a pixel.
 QPointF ClampPoint(QPointF p) {
-    return QPointF(Clamp(p.x()), Clamp(p.y()));
+    return QPointF(std::nearbyint(Clamp(p.x())), std::nearbyint(Clamp(p.y())));
+}
+
+// A one-pixel line covers its start and not its end point. Qt leaves out the
+// pixel that comes last in its own drawing order, which for upward and leftward
+// lines is the start; so the end is moved back one pixel step and both ends drawn.
+// Returns false when nothing is left to draw.
+bool ExcludeLastPixel(std::vector<QPointF>& points) {
+    size_t from = points.size() - 1;
+    while (from > 0 && points[from - 1] == points.back()) {
+        --from;
+    }
+    if (from == 0) {
+        return false;
+    }
+    const QPointF d = points.back() - points[from - 1];
+    const double step = std::max(std::fabs(d.x()), std::fabs(d.y()));
+    points.resize(from + 1);
+    points.back() -= d / step;
+    return true;
 }
 
 void ClampPath(QPainterPath& path) {
@@ -157,14 +178,25 @@ void TEmfPlayer::DrawPolylineLogical(std::span<const QPointF> points) {
     if (!PenVisible()) {
         return;
     }
-    const QPen pen = TargetPen();
+    QPen pen = TargetPen();
     ChargeWork(points.size());
-    const std::vector<QPointF>& mapped = MapPoints(points);
+    std::vector<QPointF>& mapped = MapPoints(points);
     if (pen.widthF() > 2) {
         ChargeDrawing(QPolygonF(QList<QPointF>(mapped.begin(), mapped.end())).boundingRect(), pen,
                       Qt::NoBrush);
     }
+    if (pen.widthF() == 0 && pen.style() == Qt::SolidLine) {
+        if (!ExcludeLastPixel(mapped)) {
+            return;
+        }
+        pen.setCapStyle(Qt::SquareCap);
+    }
     PrepareToDraw(true);
+    if (mapped.size() == 2 && mapped[0] == mapped[1]) {
+        // A line one pixel long: only its start pixel.
+        backEnd_.FillRect(QRectF(mapped[0], QSizeF(1, 1)), QBrush(pen.color()));
+        return;
+    }
     backEnd_.DrawPolyline(mapped, pen);
 }
 

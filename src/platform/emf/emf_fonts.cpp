@@ -1,5 +1,7 @@
 #include "platform/emf/emf_fonts.h"
 
+#include "platform/graphics/font_mapping.h"
+
 #include <QFont>
 #include <algorithm>
 #include <cmath>
@@ -89,39 +91,18 @@ TFaceKey KeyFor(const QString& family, const TEmfFont& logfont, double pixelSize
 }  // namespace
 
 QString SubstituteFamily(const QString& faceName, uint8_t pitchAndFamily) {
-    struct TAlias {
-        const char* Face;
-        const char* Family;
-    };
-    static const TAlias kAliases[] = {
-        {"arial", "Liberation Sans"},
-        {"helvetica", "Liberation Sans"},
-        {"times new roman", "Liberation Serif"},
-        {"times", "Liberation Serif"},
-        {"courier new", "Liberation Mono"},
-        {"courier", "Liberation Mono"},
-        {"ms sans serif", "DejaVu Sans"},
-        {"ms shell dlg", "DejaVu Sans"},
-        {"ms shell dlg 2", "DejaVu Sans"},
-        {"system", "DejaVu Sans"},
-    };
-    const QString lower = faceName.trimmed().toLower();
-    for (const TAlias& alias : kAliases) {
-        if (lower == QLatin1String(alias.Face)) {
-            return QString::fromLatin1(alias.Family);
-        }
-    }
-    if (lower.isEmpty()) {
+    if (faceName.trimmed().isEmpty()) {
         switch (pitchAndFamily & kFamilyMask) {
             case FF_ROMAN:
-                return QStringLiteral("Liberation Serif");
+                return MappedFontFamily(QStringLiteral("Times New Roman"));
             case FF_MODERN:
-                return QStringLiteral("Liberation Mono");
+                return MappedFontFamily(QStringLiteral("Courier New"));
             default:
-                return QStringLiteral("Liberation Sans");
+                break;
         }
     }
-    return faceName.trimmed();
+    // The same faces the recording canvas measures with.
+    return MappedFontFamily(faceName);
 }
 
 QRawFont ResolveRawFont(const TEmfFont& logfont, double pixelSize) {
@@ -133,6 +114,20 @@ QRawFont FallbackRawFont(const TEmfFont& logfont, double pixelSize) {
     return Cache().Get(KeyFor(QStringLiteral("DejaVu Sans"), logfont, pixelSize), 0);
 }
 
+TEmfCellPerEm CellPerEm(const TEmfFont& logfont) {
+    TFontRequest request;
+    request.FaceName = SubstituteFamily(logfont.FaceName, logfont.PitchAndFamily);
+    request.Height = -64;
+    request.Weight = logfont.Weight;
+    request.Italic = logfont.Italic;
+    const TFontCell cell = FontCell(CreateMappedFont(request));
+    if (!(cell.Ascent + cell.Descent > 0)) {
+        return TEmfCellPerEm{};
+    }
+    return TEmfCellPerEm{static_cast<double>(cell.Ascent / 64),
+                         static_cast<double>(cell.Descent / 64)};
+}
+
 double EmHeight(const TEmfFont& logfont) {
     if (logfont.Height < 0) {
         return -static_cast<double>(logfont.Height);
@@ -140,11 +135,9 @@ double EmHeight(const TEmfFont& logfont) {
     if (logfont.Height == 0) {
         return 12;  // GDI's default height for a zero request, in logical units
     }
-    // A cell height: scale by the face's em over its ascent plus descent.
-    const QRawFont probe = ResolveRawFont(logfont, 64);
-    const double cell = probe.ascent() + probe.descent();
-    const double ratio = cell > 0 ? 64.0 / cell : 0.85;
-    return logfont.Height * ratio;
+    // A cell height: the em is the cell over the face's ascent plus descent per em.
+    const TEmfCellPerEm cell = CellPerEm(logfont);
+    return logfont.Height / (cell.Ascent + cell.Descent);
 }
 
 }  // namespace pelagon::emf

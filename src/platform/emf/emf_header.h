@@ -22,8 +22,8 @@ struct TEmfHeader {
     int32_t MicrometersWidth = 0;  // szlMicrometers, 0 when the header has no second extension
     int32_t MicrometersHeight = 0;
 
-    // Reference device pixels per 0.01 mm, from the most precise size the header holds;
-    // 96 dpi when the header's sizes are zero or negative.
+    // Reference device pixels per 0.01 mm, from the millimetre size as GDI takes it
+    // (the micrometre size when that is zero); 96 dpi when no size is usable.
     long double PixelsPerFrameUnitX() const;
     long double PixelsPerFrameUnitY() const;
 };

@@ -131,7 +131,9 @@ QPen MakeTargetPen(const TEmfPen& pen, double penScale, float miterLimit, uint32
     }
     QPen q(Rop2Color(pen.Color, rop2));
     const bool cosmetic = pen.Width == 0 || (pen.Extended && !pen.Geometric());
-    const double width = cosmetic ? 0 : pen.Width * penScale;
+    // Pens are whole pixels wide on the target, as on GDI; a fraction would
+    // straddle two rows of pixels with the whole-pixel coordinates we draw at.
+    const double width = cosmetic ? 0 : std::nearbyint(std::min(pen.Width * penScale, 1.0e6));
     const bool onePixel = width <= 1 || !std::isfinite(width);
     q.setWidthF(onePixel ? 0 : std::min(width, 1.0e6));
     q.setMiterLimit(miterLimit);

@@ -237,15 +237,19 @@ void TEmfPlayer::DrawTextRun(const TTextRun& run) {
         default:
             break;
     }
+    // The cell is GDI's: the face's Windows ascent and descent.
+    const TEmfCellPerEm cellPerEm = CellPerEm(font);
+    const double ascent = cellPerEm.Ascent * em;
+    const double descent = cellPerEm.Descent * em;
     double shiftY = 0;
     switch (align & TA_VERT_MASK) {
         case TA_BASELINE:
             break;
         case TA_BOTTOM:
-            shiftY = -raw.descent();
+            shiftY = -descent;
             break;
         default:
-            shiftY = raw.ascent();
+            shiftY = ascent;
             break;
     }
     for (QPointF& p : positions) {
@@ -279,7 +283,7 @@ void TEmfPlayer::DrawTextRun(const TTextRun& run) {
     useRunClip();
     PrepareToDraw(false);
     if (dc_.BkMode == OPAQUE && (run.Options & ETO_OPAQUE) == 0) {
-        const QRectF cell(shiftX, shiftY - raw.ascent(), width, raw.ascent() + raw.descent());
+        const QRectF cell(shiftX, shiftY - ascent, width, ascent + descent);
         const QPolygonF box = place.map(QPolygonF(cell));
         backEnd_.DrawPolygon(std::span<const QPointF>(box.constData(), 4), Qt::OddEvenFill,
                              Qt::NoPen, QBrush(ToQColor(dc_.BkColor)));

@@ -169,3 +169,39 @@ TEST(Drawing, XorPenInvertsWhatItCrosses) {
 
 }  // namespace
 }  // namespace pelagon::emf::testing
+
+namespace pelagon::emf::testing {
+namespace {
+
+// Every direction: the start pixel is drawn and the end pixel is not.
+TEST(Drawing, LinesInEveryDirectionCoverStartNotEnd) {
+    const int ends[][2] = {{40, 20}, {0, 20}, {20, 40}, {20, 0},
+                           {35, 35}, {5, 5},  {35, 5},  {5, 35}};
+    for (const auto& end : ends) {
+        TEmfBuilder b(48, 48);
+        b.Record(EMR_MOVETOEX, {20, 20});
+        b.Record(EMR_LINETO, {U(end[0]), U(end[1])});
+        const QImage image = Render(b.Finish(), 48, 48);
+        EXPECT_EQ(Pixel(image, 20, 20), 0u) << "start, towards " << end[0] << "," << end[1];
+        EXPECT_EQ(Pixel(image, end[0], end[1]), 0xFFFFFFu) << "end " << end[0] << "," << end[1];
+    }
+}
+
+TEST(Drawing, FrameAHairOffOneKeepsEdgesOnTheirPixels) {
+    // A frame in whole 0.01 mm scales by slightly less than 1: edges must still
+    // land on the pixel the writer meant.
+    TEmfBuilder b(100, 50);
+    b.Record(EMR_SELECTOBJECT, {kStockObjectFlag | BLACK_BRUSH});
+    b.Record(EMR_SELECTOBJECT, {kStockObjectFlag | NULL_PEN});
+    b.Record(EMR_RECTANGLE, {5, 6, 61, 41});
+    std::vector<uint8_t> emf = b.Finish();
+    TEmfBuilder::Set32(emf, 32, 2645);  // 100 px is 2645.83 units: the frame is truncated
+    const QImage image = Render(emf, 100, 50);
+    EXPECT_EQ(Pixel(image, 5, 6), 0u);
+    EXPECT_EQ(Pixel(image, 4, 20), 0xFFFFFFu);
+    EXPECT_EQ(Pixel(image, 59, 39), 0u);
+    EXPECT_EQ(Pixel(image, 60, 20), 0xFFFFFFu);
+}
+
+}  // namespace
+}  // namespace pelagon::emf::testing

@@ -133,7 +133,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, MapMode, ::testing::ValuesIn(MapCases()),
 TEST(FrameMapping, FrameFillsTheTargetRectangle) {
     // A 96 x 96 picture drawn into (48, 24, 96, 48) on a larger image: half size, offset.
     TEmfBuilder b(96, 96);
-    BlackRect(b, 0, 0, 97, 97);
+    // 98 logical units are 49 target pixels, less the one a null pen leaves out.
+    BlackRect(b, 0, 0, 98, 98);
     const std::vector<uint8_t> emf = b.Finish();
     QImage image(200, 200, QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -142,6 +143,7 @@ TEST(FrameMapping, FrameFillsTheTargetRectangle) {
     painter.end();
     EXPECT_EQ(Pixel(image, 48, 24), kBlack) << "top-left of the target";
     EXPECT_EQ(Pixel(image, 95, 71), kBlack) << "bottom-right pixel of the target";
+    EXPECT_EQ(Pixel(image, 96, 30), kWhite) << "right of the target";
     EXPECT_EQ(Pixel(image, 47, 30), kWhite) << "left of the target";
     EXPECT_EQ(Pixel(image, 60, 73), kWhite) << "below the target";
 }

@@ -60,9 +60,14 @@ const std::map<std::string, std::string>& KnownDifferences() {
         "pens under a pixel wide drawn one pixel wide, as GDI does; the reference draws "
         "faint hairlines";
     static const std::map<std::string, std::string> known = {
-        {"office/test-025.emf", kHairlines},     {"office/test-026.emf", kHairlines},
-        {"office/test-028.emf", kHairlines},     {"ea/EA-test-file-101.emf", kHairlines},
+        {"office/test-025.emf", kHairlines},
+        {"office/test-026.emf", kHairlines},
+        {"office/test-028.emf", kHairlines},
+        {"ea/EA-test-file-101.emf", kHairlines},
         {"ea/EA-test-file-102.emf", kHairlines},
+        {"office/test-124.emf",
+         "a small picture (157 x 111) of one star: its aliased one-pixel outline is lighter "
+         "than the reference's antialiased one"},
     };
     return known;
 }
