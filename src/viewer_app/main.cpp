@@ -1,6 +1,5 @@
-#include <cstdio>
+#include "viewer_app/pelagon_program.h"
 
-int main() {
-    std::fprintf(stderr, "pelagon: the viewer is not built yet\n");
-    return 1;
+int main(int argc, char** argv) {
+    return pelagon::Pelagon(argc, argv);
 }

@@ -256,7 +256,11 @@ bool TControl::FilterEvent(QObject* watched, QEvent* event) {
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
         case QEvent::MouseMove:
-            FilterMouse(static_cast<QWidget*>(watched), static_cast<QMouseEvent*>(event));
+            // A form also watches its Qt window, which is no widget; the same
+            // mouse event reaches the form's widget after it.
+            if (watched->isWidgetType()) {
+                FilterMouse(static_cast<QWidget*>(watched), static_cast<QMouseEvent*>(event));
+            }
             return false;
         case QEvent::ToolTip:
             return !ShowHint();  // eaten: no tool tip

@@ -45,8 +45,11 @@ TRect VisibleArea(const QPainter& painter) {
     if (device == nullptr) {
         return {};
     }
+    // The combined transform maps to the device's own coordinates. The device
+    // transform would add the offset of a widget inside its window's backing
+    // store and the screen's pixel ratio, neither of which the device's size has.
     bool invertible = false;
-    const QTransform toLogical = painter.deviceTransform().inverted(&invertible);
+    const QTransform toLogical = painter.combinedTransform().inverted(&invertible);
     if (!invertible) {
         return {};
     }
