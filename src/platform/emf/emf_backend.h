@@ -25,6 +25,8 @@ public:
     virtual void SetCompositionMode(QPainter::CompositionMode mode) = 0;
     // False when the target cannot combine by raster operations (a printer, a PDF).
     virtual bool SupportsRasterOps() const = 0;
+    // Smooth edges for the following shapes (EMF+ asks for them; GDI never does).
+    virtual void SetAntialiasing(bool /*on*/) {}
 
     virtual void DrawPolyline(std::span<const QPointF> points, const QPen& pen) = 0;
     virtual void DrawPolygon(std::span<const QPointF> points, Qt::FillRule rule, const QPen& pen,

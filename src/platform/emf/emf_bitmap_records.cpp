@@ -99,7 +99,7 @@ struct TEmfPlayer::TBlt {
 
 void TEmfPlayer::DrawBlt(const TBlt& blt) {
     const QTransform& t = LogicalToTarget();
-    const QPointF p0 = MapPoint(blt.Origin);
+    QPointF p0 = MapPoint(blt.Origin);
     QPointF axisX;
     QPointF axisY;
     if (blt.DeviceExtent) {
@@ -109,6 +109,7 @@ void TEmfPlayer::DrawBlt(const TBlt& blt) {
         axisX = QPointF(t.m11(), t.m12()) * blt.Extent.x();
         axisY = QPointF(t.m21(), t.m22()) * blt.Extent.y();
     }
+    MirrorBlt(blt.DeviceExtent, p0, axisX);
     const QTransform place(axisX.x(), axisX.y(), axisY.x(), axisY.y(), p0.x(), p0.y());
     if (!std::isfinite(place.determinant()) || place.determinant() == 0) {
         return;

@@ -15,6 +15,7 @@ namespace pelagon::emf {
 
 struct TEmfDeviceContext {
     uint32_t MapMode = MM_TEXT;
+    uint32_t Layout = 0;  // LAYOUT_RTL, LAYOUT_BITMAPORIENTATIONPRESERVED
     QPointF WindowOrg{0, 0};
     QSizeF WindowExt{1, 1};
     QPointF ViewportOrg{0, 0};

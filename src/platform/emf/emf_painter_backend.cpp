@@ -64,6 +64,10 @@ void TEmfPainterBackEnd::SetClip(const QRegion* deviceClip, const QTransform& de
     UseTransform(QTransform());
 }
 
+void TEmfPainterBackEnd::SetAntialiasing(bool on) {
+    painter_.setRenderHint(QPainter::Antialiasing, on);
+}
+
 void TEmfPainterBackEnd::SetCompositionMode(QPainter::CompositionMode mode) {
     if (!rasterOps_ && mode >= QPainter::RasterOp_SourceOrDestination) {
         mode = QPainter::CompositionMode_SourceOver;

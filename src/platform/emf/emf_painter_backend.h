@@ -17,6 +17,7 @@ public:
     void SetClip(const QRegion* deviceClip, const QTransform& deviceToTarget) override;
     void SetCompositionMode(QPainter::CompositionMode mode) override;
     bool SupportsRasterOps() const override { return rasterOps_; }
+    void SetAntialiasing(bool on) override;
     void DrawPolyline(std::span<const QPointF> points, const QPen& pen) override;
     void DrawPolygon(std::span<const QPointF> points, Qt::FillRule rule, const QPen& pen,
                      const QBrush& brush) override;

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <new>
 
+#include "platform/emf/emf_layout.h"
 #include "platform/emf/emf_record_table.h"
+#include "platform/emf/emfplus/emfplus_player.h"
 
 namespace pelagon::emf {
 
@@ -26,6 +28,7 @@ TEmfPlayer::TEmfPlayer(TEmfBackEnd& backEnd, const TEmfHeader& header,
     : backEnd_(backEnd),
       header_(header),
       deviceToTarget_(deviceToTarget),
+      mirror_(LayoutMirror(header)),
       limits_(limits),
       target_(target),
       objects_(header.Handles) {
@@ -38,6 +41,8 @@ TEmfPlayer::TEmfPlayer(TEmfBackEnd& backEnd, const TEmfHeader& header,
     surface_ = QRegion(bounded.toAlignedRect());
     dc_.Font = std::get<TEmfFont>(*StockObject(SYSTEM_FONT));
 }
+
+TEmfPlayer::~TEmfPlayer() = default;
 
 EmfPlaybackResult TEmfPlayer::Play(std::span<const uint8_t> emf) {
     EmfPlaybackResult result;
@@ -89,6 +94,10 @@ void TEmfPlayer::Dispatch(uint32_t type, const TEmfRecordReader& r, EmfPlaybackR
         ++result.RecordsSkipped;
         return;
     }
+    if (plus_ && plus_->SuppressesGdi() && type != EMR_GDICOMMENT) {
+        ++result.RecordsPlayed;  // EMF+ draws what this record stands for
+        return;
+    }
     ChargeWork(1);
     try {
         (this->*(info->Handler))(r);
@@ -116,6 +125,23 @@ void TEmfPlayer::ChargeArea(const QRectF& bounds, double margin) {
 }
 
 void TEmfPlayer::Ignore(const TEmfRecordReader&) {}
+
+void TEmfPlayer::Comment(const TEmfRecordReader& r) {
+    constexpr uint32_t kEmfPlusId = 0x2B464D45;  // "EMF+"
+    const uint32_t size = r.U32(8);
+    if (size < 4 || !r.Holds(12, size) || r.U32(12) != kEmfPlusId) {
+        return;
+    }
+    if (!plus_) {
+        plus_ = std::make_unique<plus::TEmfPlusPlayer>(backEnd_, *this);
+    }
+    plus_->PlayComment(r.Sub(16, size - 4));
+    if (plus_->Drew()) {
+        // EMF+ set the back end's clip and mode for itself.
+        ClipChanged();
+        mode_ = QPainter::CompositionMode_SourceOver;
+    }
+}
 
 // --- mapping
 
@@ -164,6 +190,9 @@ const QTransform& TEmfPlayer::LogicalToDevice() {
     }
     const QTransform page(sx, 0, 0, sy, vOrg.x() - wOrg.x() * sx, vOrg.y() - wOrg.y() * sy);
     logicalToDevice_ = dc_.World * page;
+    if ((dc_.Layout & LAYOUT_RTL) != 0) {
+        logicalToDevice_ *= mirror_;
+    }
     logicalToTarget_ = logicalToDevice_ * deviceToTarget_;
     transformsValid_ = true;
     return logicalToDevice_;

@@ -4,7 +4,9 @@
 // Record handlers are grouped by record class in emf_*_records.cpp.
 #include <QPainterPath>
 #include <QTransform>
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -15,6 +17,10 @@
 #include "platform/emf/emf_reader.h"
 
 namespace pelagon::emf {
+
+namespace plus {
+class TEmfPlusPlayer;
+}
 
 // Caps that keep playback of any bytes bounded in time and memory.
 struct TEmfLimits {
@@ -38,6 +44,7 @@ public:
     // backEnd is borrowed. deviceToTarget maps reference-device pixels onto target.
     TEmfPlayer(TEmfBackEnd& backEnd, const TEmfHeader& header, const QTransform& deviceToTarget,
                const QRectF& target, const TEmfLimits& limits = {});
+    ~TEmfPlayer();
 
     // Plays every record of emf (its header record first); stops at EMR_EOF, at a
     // record whose framing is broken, or at a cap.
@@ -68,7 +75,9 @@ public:
     void SetMiterLimit(const TEmfRecordReader& r);
     void SetBrushOrgEx(const TEmfRecordReader& r);
     void MoveToEx(const TEmfRecordReader& r);
+    void SetLayout(const TEmfRecordReader& r);  // emf_layout.cpp
     void Ignore(const TEmfRecordReader& r);
+    void Comment(const TEmfRecordReader& r);  // EMF+ records go to their player
 
     // --- object records (emf_object_records.cpp)
     void CreatePen(const TEmfRecordReader& r);
@@ -132,6 +141,8 @@ public:
     const TEmfLimits& Limits() const { return limits_; }
     // Adds to the page's work; throws EEmfWorkLimit past the cap.
     void ChargeWork(uint64_t units);
+    uint64_t WorkDone() const { return work_; }
+    uint64_t WorkLeft() const { return limits_.MaxWork - std::min(work_, limits_.MaxWork); }
     // Charges for the target pixels within bounds (grown by margin) that drawing covers.
     void ChargeArea(const QRectF& bounds, double margin = 0);
 
@@ -170,16 +181,23 @@ private:
     // Text (emf_text_records.cpp).
     struct TTextRun;
     void DrawTextRun(const TTextRun& run);
+    // Per glyph, 1 where the clip region holds its middle (emf_text_clip.cpp).
+    std::vector<char> GlyphsKeptWhole(const QList<QPointF>& positions, double runEnd,
+                                      const QTransform& place, double em) const;
     void ReadAndDrawEmrText(const TEmfRecordReader& r, uint64_t offset, bool wide,
                             uint32_t graphicsMode);
 
     // Bitmaps (emf_bitmap_records.cpp).
     struct TBlt;
     void DrawBlt(const TBlt& blt);
+    // Right-to-left layout: bitmaps mirror with the picture unless told to keep
+    // their orientation (emf_layout.cpp).
+    void MirrorBlt(bool deviceExtent, QPointF& origin, QPointF& axisX) const;
 
     TEmfBackEnd& backEnd_;
     TEmfHeader header_;
     QTransform deviceToTarget_;
+    QTransform mirror_;  // right-to-left layout, in reference-device pixels
     TEmfLimits limits_;
     QRectF target_;
     QRegion surface_;  // device pixels that can reach the target: the whole of an unclipped DC
@@ -197,6 +215,7 @@ private:
     bool pathReady_ = false;  // a closed bracket waits to be used
     QPainterPath path_;       // reference-device pixels
 
+    std::unique_ptr<plus::TEmfPlusPlayer> plus_;  // made by the first EMF+ comment
     uint64_t work_ = 0;
     std::vector<QPointF> points_;
     std::vector<QPointF> mapped_;

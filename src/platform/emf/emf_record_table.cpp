@@ -80,8 +80,8 @@ constexpr TEntry kEntries[] = {
     {EMR_WIDENPATH, {8, &P::WidenPath}},
     {EMR_SELECTCLIPPATH, {12, &P::SelectClipPath}},
     {EMR_ABORTPATH, {8, &P::AbortPath}},
-    // Comments (EMF+ among them) are skipped: the GDI records beside them draw the picture.
-    {EMR_GDICOMMENT, {12, &P::Ignore}},
+    // Comments: EMF+ records are played, other comments skipped.
+    {EMR_GDICOMMENT, {12, &P::Comment}},
     {EMR_FILLRGN, {32, &P::FillRgn}},
     {EMR_FRAMERGN, {40, &P::FillRgn}},
     {EMR_INVERTRGN, {28, &P::FillRgn}},
@@ -125,7 +125,7 @@ constexpr TEntry kEntries[] = {
     {EMR_FORCEUFIMAPPING, {8, &P::Ignore}},
     {EMR_COLORCORRECTPALETTE, {8, &P::Ignore}},
     {EMR_ALPHABLEND, {108, &P::AlphaBlend}},
-    {EMR_SETLAYOUT, {12, &P::Ignore}},
+    {EMR_SETLAYOUT, {12, &P::SetLayout}},
     {EMR_TRANSPARENTBLT, {108, &P::AlphaBlend}},
     {EMR_SETLINKEDUFIS, {8, &P::Ignore}},
     {EMR_SETTEXTJUSTIFICATION, {16, &P::Ignore}},

@@ -2,9 +2,13 @@
 // advances the record gives (dx, and dy with ETO_PDY), so they land where the
 // writer placed them whatever face substitutes for the named one.
 #include <QtMath>
+#include <algorithm>
 #include <cmath>
 
+#include "platform/emf/emf_font_width.h"
 #include "platform/emf/emf_fonts.h"
+#include "platform/emf/emf_glyph_index.h"
+#include "platform/emf/emf_layout.h"
 #include "platform/emf/emf_pen_brush.h"
 #include "platform/emf/emf_player.h"
 
@@ -135,8 +139,12 @@ void TEmfPlayer::DrawTextRun(const TTextRun& run) {
     const TEmfFont& font = dc_.Font;
     const double escapement = font.Escapement / 10.0;
     // Logical unit vectors on the target, turned by the escapement.
-    const QPointF ex = Rotate(QPointF(t.m11(), t.m12()), escapement);
-    const QPointF ey = Rotate(QPointF(t.m21(), t.m22()), escapement);
+    // Right-to-left layout mirrors where the run stands, not its glyphs.
+    const bool mirrored = (dc_.Layout & LAYOUT_RTL) != 0;
+    const double flip = mirrored ? -1 : 1;
+    const uint32_t align = mirrored ? MirroredTextAlign(dc_.TextAlign) : dc_.TextAlign;
+    const QPointF ex = Rotate(QPointF(flip * t.m11(), t.m12()), escapement);
+    const QPointF ey = Rotate(QPointF(flip * t.m21(), t.m22()), escapement);
     const double sx = Length(ex);
     const double sy = Length(ey);
     if (!(sx > 0) || !(sy > 0) || !std::isfinite(sx) || !std::isfinite(sy)) {
@@ -175,18 +183,21 @@ void TEmfPlayer::DrawTextRun(const TTextRun& run) {
     }
     const bool glyphIndexes = (run.Options & ETO_GLYPH_INDEX) != 0;
     QList<quint32> glyphs;
+    TGlyphIndexRun mapped;
     if (glyphIndexes) {
-        for (QChar c : run.Text) {
-            glyphs.push_back(c.unicode());
-        }
+        mapped = MapGlyphIndexes(font.FaceName, raw, run.Text);
+        glyphs = mapped.Glyphs;
     } else {
         glyphs = raw.glyphIndexesForString(run.Text);
     }
+    // What each glyph stands for, for the fallback face; U+0000 where nothing is known.
+    const QString& chars = glyphIndexes ? mapped.Chars : run.Text;
     const qsizetype n = glyphs.size();
     // Horizontal glyph scale for an average width other than the face's own.
     double hs = 1;
-    if (font.Width > 0 && raw.averageCharWidth() > 0) {
-        hs = std::clamp(font.Width * sx / raw.averageCharWidth(), 0.2, 5.0);
+    const double average = font.Width > 0 ? GdiAverageCharWidth(raw) : 0;
+    if (average > 0) {
+        hs = std::clamp(font.Width * sx / average, 0.2, 5.0);
     }
     // Glyph origins in the local frame: x along the baseline (before hs), y down.
     QList<QPointF> positions(n);
@@ -216,7 +227,7 @@ void TEmfPlayer::DrawTextRun(const TTextRun& run) {
     }
     // Alignment moves the whole run in its local frame.
     double shiftX = 0;
-    switch (dc_.TextAlign & TA_HORZ_MASK) {
+    switch (align & TA_HORZ_MASK) {
         case TA_CENTER:
             shiftX = -width / 2;
             break;
@@ -231,7 +242,7 @@ void TEmfPlayer::DrawTextRun(const TTextRun& run) {
     const double ascent = cellPerEm.Ascent * em;
     const double descent = cellPerEm.Descent * em;
     double shiftY = 0;
-    switch (dc_.TextAlign & TA_VERT_MASK) {
+    switch (align & TA_VERT_MASK) {
         case TA_BASELINE:
             break;
         case TA_BOTTOM:
@@ -257,15 +268,19 @@ void TEmfPlayer::DrawTextRun(const TTextRun& run) {
 
     // ETO_CLIPPED narrows the clip to the rectangle for this run only.
     const bool clipped = run.HasRect && (run.Options & ETO_CLIPPED) != 0;
-    if (clipped) {
-        const std::optional<QRegion> current = EffectiveClip();
-        QRegion region = LogicalRectToDevice(run.Rect);
-        if (current) {
-            region = region.intersected(*current);
+    const QRegion etoRect = clipped ? LogicalRectToDevice(run.Rect) : QRegion();
+    const std::optional<QRegion> current = EffectiveClip();
+    QRegion region = etoRect;
+    const auto useRunClip = [&] {
+        if (clipped) {
+            if (current) {
+                region = etoRect.intersected(*current);
+            }
+            backEnd_.SetClip(&region, deviceToTarget_);
+            clipDirty_ = false;
         }
-        backEnd_.SetClip(&region, deviceToTarget_);
-        clipDirty_ = false;
-    }
+    };
+    useRunClip();
     PrepareToDraw(false);
     if (dc_.BkMode == OPAQUE && (run.Options & ETO_OPAQUE) == 0) {
         const QRectF cell(shiftX, shiftY - ascent, width, ascent + descent);
@@ -274,44 +289,63 @@ void TEmfPlayer::DrawTextRun(const TTextRun& run) {
                              Qt::NoPen, QBrush(ToQColor(dc_.BkColor)));
     }
 
-    // Characters the face lacks are drawn from a face with wide coverage.
-    QList<quint32> missing;
-    QList<QPointF> missingAt;
-    QList<quint32> present;
-    QList<QPointF> presentAt;
-    for (qsizetype i = 0; i < n; ++i) {
-        if (glyphs[i] == 0 && !glyphIndexes) {
-            missing.push_back(static_cast<quint32>(i));
-            missingAt.push_back(positions[i]);
-        } else {
-            present.push_back(glyphs[i]);
-            presentAt.push_back(positions[i]);
+    // Glyphs whose middle the clip region holds are drawn whole: the substitute's
+    // ink may pass the clip the writer set for the named face, and no word end is
+    // lost. The others are clipped as GDI clips them.
+    const std::vector<char> whole = GlyphsKeptWhole(positions, shiftX + width, place, em);
+    const auto drawGlyphs = [&](char wanted) {
+        // Characters the face lacks are drawn from a face with wide coverage.
+        QList<quint32> missing;
+        QList<QPointF> missingAt;
+        QList<quint32> present;
+        QList<QPointF> presentAt;
+        for (qsizetype i = 0; i < n; ++i) {
+            if (whole[static_cast<size_t>(i)] != wanted) {
+                continue;
+            }
+            if (glyphs[i] == 0 && i < chars.size() && chars[i].unicode() != 0) {
+                missing.push_back(static_cast<quint32>(i));
+                missingAt.push_back(positions[i]);
+            } else if (glyphs[i] == 0) {
+                continue;  // a glyph id that cannot be known is left blank rather than drawn wrong
+            } else {
+                present.push_back(glyphs[i]);
+                presentAt.push_back(positions[i]);
+            }
         }
-    }
-    const QColor color = ToQColor(dc_.TextColor);
-    QGlyphRun glyphRun;
-    glyphRun.setRawFont(raw);
-    glyphRun.setGlyphIndexes(present);
-    glyphRun.setPositions(presentAt);
-    glyphRun.setUnderline(font.Underline);
-    glyphRun.setStrikeOut(font.StrikeOut);
-    if (!present.isEmpty()) {
-        backEnd_.DrawGlyphRun(place, glyphRun, color);
-    }
-    if (!missing.isEmpty()) {
-        const QRawFont fallback = FallbackRawFont(font, em);
-        QString chars;
-        for (quint32 i : missing) {
-            chars.append(run.Text[static_cast<qsizetype>(i)]);
+        const QColor color = ToQColor(dc_.TextColor);
+        QGlyphRun glyphRun;
+        glyphRun.setRawFont(raw);
+        glyphRun.setGlyphIndexes(present);
+        glyphRun.setPositions(presentAt);
+        glyphRun.setUnderline(font.Underline);
+        glyphRun.setStrikeOut(font.StrikeOut);
+        if (!present.isEmpty()) {
+            backEnd_.DrawGlyphRun(place, glyphRun, color);
         }
-        QList<quint32> fallbackGlyphs = fallback.glyphIndexesForString(chars);
-        fallbackGlyphs.resize(missingAt.size());
-        QGlyphRun extra;
-        extra.setRawFont(fallback);
-        extra.setGlyphIndexes(fallbackGlyphs);
-        extra.setPositions(missingAt);
-        backEnd_.DrawGlyphRun(place, extra, color);
+        if (!missing.isEmpty()) {
+            const QRawFont fallback = FallbackRawFont(font, em);
+            QString text;
+            for (quint32 i : missing) {
+                text.append(chars[static_cast<qsizetype>(i)]);
+            }
+            QList<quint32> fallbackGlyphs = fallback.glyphIndexesForString(text);
+            fallbackGlyphs.resize(missingAt.size());
+            QGlyphRun extra;
+            extra.setRawFont(fallback);
+            extra.setGlyphIndexes(fallbackGlyphs);
+            extra.setPositions(missingAt);
+            backEnd_.DrawGlyphRun(place, extra, color);
+        }
+    };
+    if (std::find(whole.begin(), whole.end(), 1) != whole.end()) {
+        backEnd_.SetClip(clipped ? &etoRect : nullptr, deviceToTarget_);
+        drawGlyphs(1);
+        ClipChanged();
+        PrepareToDraw(false);
+        useRunClip();
     }
+    drawGlyphs(0);
     if (clipped) {
         ClipChanged();
     }
