@@ -31,6 +31,14 @@ QRegion ToRegion(const QPainterPath& device) {
         return all;
     }());
     QRegion region;
+    if (bounded.fillRule() == Qt::OddEvenFill) {
+        // Each closed figure on its own, combined by parity: the single polygon
+        // that toFillPolygons bridges a hole with makes QRegion leak in Qt 6.4.
+        for (const QPolygonF& figure : bounded.toSubpathPolygons()) {
+            region = region.xored(QRegion(figure.toPolygon(), Qt::OddEvenFill));
+        }
+        return region;
+    }
     for (const QPolygonF& polygon : bounded.toFillPolygons()) {
         region += QRegion(polygon.toPolygon(), bounded.fillRule());
     }
