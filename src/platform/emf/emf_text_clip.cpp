@@ -3,6 +3,7 @@
 // substitutes for it may reach a little further, and cutting it there would lose
 // the ends of words. A glyph whose middle is inside the clip is drawn whole.
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "platform/emf/emf_player.h"
@@ -10,6 +11,14 @@
 namespace pelagon::emf {
 
 namespace {
+
+// Device points that whole-pixel arithmetic can hold; damaged pages place text
+// far beyond them.
+bool FitsInInt(const QPointF& p) {
+    constexpr double kLimit = 1 << 30;
+    return std::isfinite(p.x()) && std::isfinite(p.y()) && std::abs(p.x()) < kLimit &&
+           std::abs(p.y()) < kLimit;
+}
 
 // The middle of a glyph's body above the baseline, as a share of the em.
 constexpr double kMiddleHeight = 0.35;
@@ -53,14 +62,18 @@ std::vector<char> TEmfPlayer::GlyphsKeptWhole(const QList<QPointF>& positions, d
     const double baseline = positions.front().y();
     const QRectF room(QPointF(left, baseline - (1 + kInkMargin) * em),
                       QPointF(right, baseline + kInkMargin * em));
-    if (Holds(*clip, localToDevice.mapRect(room).toAlignedRect())) {
+    const QRectF deviceRoom = localToDevice.mapRect(room);
+    if (FitsInInt(deviceRoom.topLeft()) && FitsInInt(deviceRoom.bottomRight()) &&
+        Holds(*clip, deviceRoom.toAlignedRect())) {
         return whole;
     }
     for (qsizetype i = 0; i < positions.size(); ++i) {
         const double next = i + 1 < positions.size() ? positions[i + 1].x() : runEnd;
         const QPointF middle((positions[i].x() + next) / 2, positions[i].y() - kMiddleHeight * em);
         const QPointF device = localToDevice.map(middle);
-        whole[static_cast<size_t>(i)] = clip->contains(device.toPoint()) ? 1 : 0;
+        // A glyph far outside any device lies outside the clip too.
+        whole[static_cast<size_t>(i)] =
+            FitsInInt(device) && clip->contains(device.toPoint()) ? 1 : 0;
     }
     return whole;
 }
