@@ -3,6 +3,7 @@
 // substitutes for it may reach a little further, and cutting it there would lose
 // the ends of words. A glyph whose middle is inside the clip is drawn whole.
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "platform/emf/emf_player.h"
@@ -15,6 +16,15 @@ namespace {
 constexpr double kMiddleHeight = 0.35;
 // Ink beyond the advances and the em box, as a share of the em, that no face reaches.
 constexpr double kInkMargin = 0.5;
+
+// Device coordinates beyond this cannot be in a clip region, and would not fit an int.
+constexpr double kDeviceLimit = 1 << 28;
+
+bool Representable(const QRectF& r) {
+    return std::isfinite(r.left()) && std::isfinite(r.right()) && std::isfinite(r.top()) &&
+           std::isfinite(r.bottom()) && r.left() > -kDeviceLimit && r.right() < kDeviceLimit &&
+           r.top() > -kDeviceLimit && r.bottom() < kDeviceLimit;
+}
 
 bool Holds(const QRegion& clip, const QRect& box) {
     if (clip.rectCount() == 1) {
@@ -53,14 +63,16 @@ std::vector<char> TEmfPlayer::GlyphsKeptWhole(const QList<QPointF>& positions, d
     const double baseline = positions.front().y();
     const QRectF room(QPointF(left, baseline - (1 + kInkMargin) * em),
                       QPointF(right, baseline + kInkMargin * em));
-    if (Holds(*clip, localToDevice.mapRect(room).toAlignedRect())) {
+    const QRectF roomOnDevice = localToDevice.mapRect(room);
+    if (Representable(roomOnDevice) && Holds(*clip, roomOnDevice.toAlignedRect())) {
         return whole;
     }
     for (qsizetype i = 0; i < positions.size(); ++i) {
         const double next = i + 1 < positions.size() ? positions[i + 1].x() : runEnd;
         const QPointF middle((positions[i].x() + next) / 2, positions[i].y() - kMiddleHeight * em);
         const QPointF device = localToDevice.map(middle);
-        whole[static_cast<size_t>(i)] = clip->contains(device.toPoint()) ? 1 : 0;
+        const bool inRange = Representable(QRectF(device, device));
+        whole[static_cast<size_t>(i)] = inRange && clip->contains(device.toPoint()) ? 1 : 0;
     }
     return whole;
 }

@@ -47,14 +47,16 @@ QRegion ToRegion(const QPainterPath& device) {
     QRegion region;
     for (const QPolygonF& polygon : device.toSubpathPolygons()) {
         QRegion figure;
-        if (IsAxisRect(polygon)) {
+        if (IsAxisRect(polygon) && polygon.boundingRect().intersects(limit)) {
             // Rectangles go straight in: Qt's polygon regions are slow.
             figure = QRegion(polygon.boundingRect().intersected(limit).toAlignedRect());
         } else {
             QPolygonF bounded;
             for (const QPointF& q : polygon) {
-                bounded << QPointF(std::clamp(q.x(), limit.left(), limit.right()),
-                                   std::clamp(q.y(), limit.top(), limit.bottom()));
+                const double x = std::isfinite(q.x()) ? q.x() : 0;
+                const double y = std::isfinite(q.y()) ? q.y() : 0;
+                bounded << QPointF(std::clamp(x, limit.left(), limit.right()),
+                                   std::clamp(y, limit.top(), limit.bottom()));
             }
             if (bounded.size() < 3 || bounded.boundingRect().isEmpty()) {
                 continue;
@@ -267,6 +269,9 @@ void TEmfPlusPlayer::Clip(uint16_t type, uint16_t flags, const TEmfRecordReader&
         case kOffsetClip:
             if (state_.Clip) {
                 const QPointF d = toDevice.map(ReadPointF(r, 0)) - toDevice.map(QPointF(0, 0));
+                if (!std::isfinite(d.x()) || !std::isfinite(d.y())) {
+                    throw EEmfBadRecord{};
+                }
                 state_.Clip->translate(static_cast<int>(std::lround(std::clamp(d.x(), -1e7, 1e7))),
                                        static_cast<int>(std::lround(std::clamp(d.y(), -1e7, 1e7))));
                 prepared_ = false;
