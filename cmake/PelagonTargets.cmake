@@ -20,11 +20,17 @@ function(pelagon_test_dir name dir label)
   add_executable(${name} ${srcs})
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
   target_link_libraries(${name} PRIVATE pelagon_all GTest::gtest GTest::gmock GTest::gtest_main)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_definitions(${name} PRIVATE
     PELAGON_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     PELAGON_SHARED_DIR="${PROJECT_SOURCE_DIR}/../shared"
     PELAGON_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  # The real binary under Xvfb measures how fast it answers; it runs alone.
+  set(serial)
+  if(label STREQUAL "e2e")
+    set(serial RUN_SERIAL TRUE)
+  endif()
   gtest_discover_tests(${name}
-    PROPERTIES LABELS ${label} ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    PROPERTIES LABELS ${label} ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${serial}
     DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -22,6 +22,7 @@
 #include "platform/printers/printer.h"
 #include "platform/printers/printer_backend.h"
 #include "report_printer/printer_settings.h"
+#include "tests/support/pdf_info.h"
 
 namespace pelagon {
 namespace {
@@ -35,41 +36,8 @@ std::string Env(const char* name) {
     return v != nullptr ? v : "";
 }
 
-struct PdfInfo {
-    int Pages = 0;
-    double Width = 0;  // points
-    double Height = 0;
-    int Rotation = 0;
-    QString Title;
-};
-
-std::optional<PdfInfo> ReadPdfInfo(const QString& file) {
-    QProcess p;
-    p.start("pdfinfo", {file});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0) {
-        return std::nullopt;
-    }
-    PdfInfo info;
-    const QString out = QString::fromUtf8(p.readAllStandardOutput());
-    for (const QString& line : out.split('\n')) {
-        const QString value = line.section(':', 1).trimmed();
-        if (line.startsWith("Pages:")) {
-            info.Pages = value.toInt();
-        } else if (line.startsWith("Title:")) {
-            info.Title = value;
-        } else if (line.startsWith("Page rot:")) {
-            info.Rotation = value.toInt();
-        } else if (line.startsWith("Page size:")) {
-            const QRegularExpressionMatch m =
-                QRegularExpression(R"(([\d.]+) x ([\d.]+))").match(value);
-            if (m.hasMatch()) {
-                info.Width = m.captured(1).toDouble();
-                info.Height = m.captured(2).toDouble();
-            }
-        }
-    }
-    return info;
-}
+using testing::PdfInfo;
+using testing::ReadPdfInfo;
 
 class CupsPrintingTest : public ::testing::Test {
 protected:
@@ -140,19 +108,8 @@ protected:
         return box.isNull() ? std::nullopt : std::optional<QRect>(box);
     }
 
-    // The PDF whose title holds title, once it has arrived.
     std::optional<QString> AwaitPdf(const QString& title) {
-        const QDir dir(QString::fromStdString(pdfDir_));
-        for (int i = 0; i < 240; ++i) {
-            for (const QString& f : dir.entryList({"*.pdf"}, QDir::Files)) {
-                const std::optional<PdfInfo> info = ReadPdfInfo(dir.filePath(f));
-                if (info && info->Title.contains(title)) {
-                    return f;
-                }
-            }
-            QThread::msleep(250);
-        }
-        return std::nullopt;
+        return testing::AwaitPdf(pdfDir_, title);
     }
 
     std::string server_;

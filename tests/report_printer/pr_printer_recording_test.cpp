@@ -237,3 +237,37 @@ TEST(PageRecording, ThePrinterTargetDrawsAtThePrintersResolution) {
 
 }  // namespace
 }  // namespace pelagon
+
+namespace pelagon {
+namespace {
+
+TEST(PageRecording, AFetchedPagePlaysBackAsItWasDrawn) {
+    InstallTestPrinters({});
+    TPRPrinter printer;
+    printer.StartDocument();
+    printer.BeginNextPage();
+    TCanvas& canvas = *printer.ReadPageCanvas();
+    canvas.Brush().Color = RGB(0, 0, 255);
+    // Tenths of a millimetre from the sheet's corner, in screen pixels.
+    canvas.FillRect(Rect(printer.HorzPixelPos(500), printer.VertPixelPos(1000),
+                         printer.HorzPixelPos(1000), printer.VertPixelPos(1500)));
+    printer.FinishDocument();
+    auto page = printer.FetchPage(1);
+    ASSERT_NE(page, nullptr);
+    QImage image(page->Width(), page->Height(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        TCanvas target(&painter);
+        target.StretchDraw(Rect(0, 0, image.width(), image.height()), page.get());
+    }
+    const QPoint inside(printer.HorzPixelPos(750), printer.VertPixelPos(1250));
+    const QPoint edge(printer.HorzPixelPos(500), printer.VertPixelPos(1000));
+    const QPoint outside(printer.HorzPixelPos(400), printer.VertPixelPos(1250));
+    EXPECT_EQ(image.pixel(inside), qRgb(0, 0, 255));
+    EXPECT_EQ(image.pixel(edge), qRgb(0, 0, 255)) << "the top-left corner is part of the fill";
+    EXPECT_EQ(image.pixel(outside), qRgb(255, 255, 255));
+}
+
+}  // namespace
+}  // namespace pelagon
