@@ -12,18 +12,19 @@ namespace pelagon::emf {
 
 namespace {
 
-// Device points that whole-pixel arithmetic can hold; damaged pages place text
-// far beyond them.
-bool FitsInInt(const QPointF& p) {
-    constexpr double kLimit = 1 << 30;
-    return std::isfinite(p.x()) && std::isfinite(p.y()) && std::abs(p.x()) < kLimit &&
-           std::abs(p.y()) < kLimit;
-}
-
 // The middle of a glyph's body above the baseline, as a share of the em.
 constexpr double kMiddleHeight = 0.35;
 // Ink beyond the advances and the em box, as a share of the em, that no face reaches.
 constexpr double kInkMargin = 0.5;
+
+// Device coordinates beyond this cannot be in a clip region, and would not fit an int.
+constexpr double kDeviceLimit = 1 << 28;
+
+bool Representable(const QRectF& r) {
+    return std::isfinite(r.left()) && std::isfinite(r.right()) && std::isfinite(r.top()) &&
+           std::isfinite(r.bottom()) && r.left() > -kDeviceLimit && r.right() < kDeviceLimit &&
+           r.top() > -kDeviceLimit && r.bottom() < kDeviceLimit;
+}
 
 bool Holds(const QRegion& clip, const QRect& box) {
     if (clip.rectCount() == 1) {
@@ -62,18 +63,16 @@ std::vector<char> TEmfPlayer::GlyphsKeptWhole(const QList<QPointF>& positions, d
     const double baseline = positions.front().y();
     const QRectF room(QPointF(left, baseline - (1 + kInkMargin) * em),
                       QPointF(right, baseline + kInkMargin * em));
-    const QRectF deviceRoom = localToDevice.mapRect(room);
-    if (FitsInInt(deviceRoom.topLeft()) && FitsInInt(deviceRoom.bottomRight()) &&
-        Holds(*clip, deviceRoom.toAlignedRect())) {
+    const QRectF roomOnDevice = localToDevice.mapRect(room);
+    if (Representable(roomOnDevice) && Holds(*clip, roomOnDevice.toAlignedRect())) {
         return whole;
     }
     for (qsizetype i = 0; i < positions.size(); ++i) {
         const double next = i + 1 < positions.size() ? positions[i + 1].x() : runEnd;
         const QPointF middle((positions[i].x() + next) / 2, positions[i].y() - kMiddleHeight * em);
         const QPointF device = localToDevice.map(middle);
-        // A glyph far outside any device lies outside the clip too.
-        whole[static_cast<size_t>(i)] =
-            FitsInInt(device) && clip->contains(device.toPoint()) ? 1 : 0;
+        const bool inRange = Representable(QRectF(device, device));
+        whole[static_cast<size_t>(i)] = inRange && clip->contains(device.toPoint()) ? 1 : 0;
     }
     return whole;
 }

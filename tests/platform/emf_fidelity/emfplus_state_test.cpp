@@ -65,6 +65,14 @@ TEST(PlusState, ClipsCombine) {
     EXPECT_TRUE(IsRed(image, 40, 40));
     EXPECT_FALSE(IsRed(image, 10, 10)) << "excluded";
     EXPECT_FALSE(IsRed(image, 60, 40)) << "outside the first rectangle";
+    // A region node tree: everything but a square, as the infinite region less it.
+    const TBytes region =
+        Concat({U32s({kGraphicsVersion, 2, 4, 0x10000003, 0x10000000}), Rect(20, 20, 20, 20)});
+    const QImage holed =
+        Play({ObjectRecord(4, 5, region), PlusRecord(0x4034, 5, {}), FillRed(0, 0, 100, 100)});
+    EXPECT_TRUE(IsRed(holed, 10, 10));
+    EXPECT_FALSE(IsRed(holed, 30, 30)) << "the hole";
+    EXPECT_TRUE(IsRed(holed, 50, 30));
     const QImage reset = Play({PlusRecord(0x4032, 0, Rect(0, 0, 10, 10)), PlusRecord(0x4031, 0, {}),
                                FillRed(0, 0, 100, 100)});
     EXPECT_TRUE(IsRed(reset, 60, 60));

@@ -68,3 +68,24 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace pelagon::emf::testing
+
+namespace pelagon::emf::testing {
+namespace {
+
+TEST(TextClip, GlyphsFarOffTheDeviceAgainstAClipAreDroppedSafely) {
+    // Advances that put the later glyphs billions of pixels away (from a fuzzed page).
+    TEmfBuilder b(100, 100);
+    TransparentBlackText(b);
+    b.Record(EMR_INTERSECTCLIPRECT, {0, 0, 50, 50});
+    CreateAndSelectFont(b, 1, TFontSpec{"Arial", -30});
+    TextOut(
+        b,
+        TTextSpec{10, 10, Units(QStringLiteral("HHH")), 0, {}, {2'000'000'000, 2'000'000'000, 20}});
+    EmfPlaybackResult result;
+    const QImage image = Render(b.Finish(), 100, 100, &result);
+    EXPECT_TRUE(InkBounds(image).intersects(QRect(10, 10, 30, 40))) << "the first glyph is drawn";
+    EXPECT_FALSE(result.LimitReached);
+}
+
+}  // namespace
+}  // namespace pelagon::emf::testing

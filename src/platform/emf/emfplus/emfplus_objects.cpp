@@ -352,6 +352,13 @@ TPlusRegion CombineRegions(const TPlusRegion& a, const TPlusRegion& b, uint32_t 
         all.addRect(QRectF(-1e7, -1e7, 2e7, 2e7));
         return all;
     };
+    // Combined outlines do not overlap; holes are figures of their own.
+    const auto combined = [](QPainterPath p) {
+        p.setFillRule(Qt::OddEvenFill);
+        TPlusRegion r;
+        r.Path = std::move(p);
+        return r;
+    };
     TPlusRegion out;
     switch (mode) {
         case kCombineReplace:
@@ -363,23 +370,16 @@ TPlusRegion CombineRegions(const TPlusRegion& a, const TPlusRegion& b, uint32_t 
             if (b.Infinite) {
                 return a;
             }
-            out.Path = a.Path.intersected(b.Path);
-            return out;
+            return combined(a.Path.intersected(b.Path));
         case kCombineUnion:
             out.Infinite = a.Infinite || b.Infinite;
-            if (!out.Infinite) {
-                out.Path = a.Path.united(b.Path);
-            }
-            return out;
+            return out.Infinite ? out : combined(a.Path.united(b.Path));
         case kCombineXor:
-            out.Path = path(a).united(path(b)).subtracted(path(a).intersected(path(b)));
-            return out;
+            return combined(path(a).united(path(b)).subtracted(path(a).intersected(path(b))));
         case kCombineExclude:
-            out.Path = path(a).subtracted(path(b));
-            return out;
+            return combined(path(a).subtracted(path(b)));
         case kCombineComplement:
-            out.Path = path(b).subtracted(path(a));
-            return out;
+            return combined(path(b).subtracted(path(a)));
         default:
             throw EEmfBadRecord{};
     }

@@ -16,7 +16,7 @@ namespace {
 // An object that spans records may not be larger than this.
 constexpr uint64_t kMaxObjectBytes = uint64_t{1} << 26;
 // Regions stay within this many device pixels, so that QRegion's int arithmetic holds.
-constexpr double kRegionLimit = 1 << 24;
+constexpr double kRegionLimit = 1 << 20;
 
 bool FiniteTransform(const QTransform& t) {
     return std::isfinite(t.m11()) && std::isfinite(t.m12()) && std::isfinite(t.m21()) &&
@@ -24,23 +24,46 @@ bool FiniteTransform(const QTransform& t) {
            std::isfinite(t.determinant()) && t.determinant() != 0;
 }
 
-QRegion ToRegion(const QPainterPath& device) {
-    QPainterPath bounded = device.intersected([] {
-        QPainterPath all;
-        all.addRect(QRectF(-kRegionLimit, -kRegionLimit, 2 * kRegionLimit, 2 * kRegionLimit));
-        return all;
-    }());
-    QRegion region;
-    if (bounded.fillRule() == Qt::OddEvenFill) {
-        // Each closed figure on its own, combined by parity: the single polygon
-        // that toFillPolygons bridges a hole with makes QRegion leak in Qt 6.4.
-        for (const QPolygonF& figure : bounded.toSubpathPolygons()) {
-            region = region.xored(QRegion(figure.toPolygon(), Qt::OddEvenFill));
-        }
-        return region;
+// An axis-aligned rectangle among the polygons, as most clips are.
+bool IsAxisRect(const QPolygonF& p) {
+    if (p.size() < 4 || p.size() > 5) {
+        return false;
     }
-    for (const QPolygonF& polygon : bounded.toFillPolygons()) {
-        region += QRegion(polygon.toPolygon(), bounded.fillRule());
+    const QRectF box = p.boundingRect();
+    for (const QPointF& q : p) {
+        if ((q.x() != box.left() && q.x() != box.right()) ||
+            (q.y() != box.top() && q.y() != box.bottom())) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The region a path covers, figure by figure: odd-even paths (and the outlines
+// with holes that combining regions yields) by exclusive or, winding ones by union.
+QRegion ToRegion(const QPainterPath& device) {
+    const QRectF limit(-kRegionLimit, -kRegionLimit, 2 * kRegionLimit, 2 * kRegionLimit);
+    const bool winding = device.fillRule() == Qt::WindingFill;
+    QRegion region;
+    for (const QPolygonF& polygon : device.toSubpathPolygons()) {
+        QRegion figure;
+        if (IsAxisRect(polygon) && polygon.boundingRect().intersects(limit)) {
+            // Rectangles go straight in: Qt's polygon regions are slow.
+            figure = QRegion(polygon.boundingRect().intersected(limit).toAlignedRect());
+        } else {
+            QPolygonF bounded;
+            for (const QPointF& q : polygon) {
+                const double x = std::isfinite(q.x()) ? q.x() : 0;
+                const double y = std::isfinite(q.y()) ? q.y() : 0;
+                bounded << QPointF(std::clamp(x, limit.left(), limit.right()),
+                                   std::clamp(y, limit.top(), limit.bottom()));
+            }
+            if (bounded.size() < 3 || bounded.boundingRect().isEmpty()) {
+                continue;
+            }
+            figure = QRegion(bounded.toPolygon(), device.fillRule());
+        }
+        region = winding ? region.united(figure) : region.xored(figure);
     }
     return region;
 }
@@ -246,6 +269,9 @@ void TEmfPlusPlayer::Clip(uint16_t type, uint16_t flags, const TEmfRecordReader&
         case kOffsetClip:
             if (state_.Clip) {
                 const QPointF d = toDevice.map(ReadPointF(r, 0)) - toDevice.map(QPointF(0, 0));
+                if (!std::isfinite(d.x()) || !std::isfinite(d.y())) {
+                    throw EEmfBadRecord{};
+                }
                 state_.Clip->translate(static_cast<int>(std::lround(std::clamp(d.x(), -1e7, 1e7))),
                                        static_cast<int>(std::lround(std::clamp(d.y(), -1e7, 1e7))));
                 prepared_ = false;
@@ -272,7 +298,7 @@ void TEmfPlusPlayer::Clip(uint16_t type, uint16_t flags, const TEmfRecordReader&
                     state_.Clip.reset();
                     prepared_ = false;
                 } else if (mode != kCombineIntersect) {
-                    CombineClip(QRegion(QRect(-(1 << 24), -(1 << 24), 1 << 25, 1 << 25)), mode);
+                    CombineClip(QRegion(QRect(-(1 << 20), -(1 << 20), 1 << 21, 1 << 21)), mode);
                 }
                 return;
             }
