@@ -92,15 +92,19 @@ void TMetafileCanvas::LineTo(int32_t x, int32_t y) {
     penPos_ = {x, y};
 }
 
-void TMetafileCanvas::Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+void TMetafileCanvas::RecordBoxShape(uint32_t type, int32_t left, int32_t top, int32_t right,
+                                     int32_t bottom) {
     UsePen(*recorder_, pen_);
     UseBrush(*recorder_, brush_);
-    recorder_->Emf.Append(
-        TEmfRecordBuilder(emr::EMR_RECTANGLE).Rect(left, top, right, bottom).Finish());
+    recorder_->Emf.Append(TEmfRecordBuilder(type).Rect(left, top, right, bottom).Finish());
     const int64_t reach = Reach(pen_);
     recorder_->Emf.IncludeBounds(std::min(left, right) - reach, std::min(top, bottom) - reach,
                                  std::max(left, right) - 1 + reach,
                                  std::max(top, bottom) - 1 + reach);
+}
+
+void TMetafileCanvas::Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    RecordBoxShape(emr::EMR_RECTANGLE, left, top, right, bottom);
 }
 
 void TMetafileCanvas::FillRect(const TRect& rect) {
@@ -123,14 +127,7 @@ void TMetafileCanvas::FillRect(const TRect& rect) {
 }
 
 void TMetafileCanvas::Ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-    UsePen(*recorder_, pen_);
-    UseBrush(*recorder_, brush_);
-    recorder_->Emf.Append(
-        TEmfRecordBuilder(emr::EMR_ELLIPSE).Rect(left, top, right, bottom).Finish());
-    const int64_t reach = Reach(pen_);
-    recorder_->Emf.IncludeBounds(std::min(left, right) - reach, std::min(top, bottom) - reach,
-                                 std::max(left, right) - 1 + reach,
-                                 std::max(top, bottom) - 1 + reach);
+    RecordBoxShape(emr::EMR_ELLIPSE, left, top, right, bottom);
 }
 
 void TMetafileCanvas::Polyline(std::span<const TPoint> points) {

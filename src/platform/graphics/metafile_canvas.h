@@ -32,6 +32,9 @@ public:
     struct Recorder;
 
 private:
+    // A shape given by its bounding box (rectangle, ellipse), with pen and brush.
+    void RecordBoxShape(uint32_t type, int32_t left, int32_t top, int32_t right, int32_t bottom);
+
     std::unique_ptr<Recorder> recorder_;
     TMetafile& metafile_;
 };
