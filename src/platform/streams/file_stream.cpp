@@ -84,7 +84,11 @@ TFileStream::~TFileStream() {
 }
 
 bool TFileStream::FillReadBuffer() {
-    const int64_t n = ReadAt(fd_, buffer_.get(), kBufferSize, position_);
+    // Reading on from where the buffer ended grows the read-ahead; a jump (the
+    // page walk's hops between records) starts small again.
+    const bool sequential = bufferLength_ > 0 && position_ == bufferStart_ + bufferLength_;
+    readAhead_ = sequential ? std::min(readAhead_ * 2, kBufferSize) : kMinReadAhead;
+    const int64_t n = ReadAt(fd_, buffer_.get(), readAhead_, position_);
     bufferStart_ = position_;
     bufferLength_ = n > 0 ? static_cast<int32_t>(n) : 0;
     return n >= 0;

@@ -39,6 +39,7 @@ public:
 
 private:
     static constexpr int32_t kBufferSize = 65536;
+    static constexpr int32_t kMinReadAhead = 512;
 
     bool FillReadBuffer();
     int64_t FileSize();
@@ -50,6 +51,7 @@ private:
     std::unique_ptr<uint8_t[]> buffer_;
     int64_t bufferStart_ = 0;
     int32_t bufferLength_ = 0;
+    int32_t readAhead_ = kMinReadAhead;
 };
 
 }  // namespace pelagon
