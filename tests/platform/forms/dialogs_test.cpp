@@ -1,16 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QFileDialog>
-#include <QLineEdit>
-#include <QTest>
-#include <QTimer>
 #include <filesystem>
 #include <string>
 
 #include "../gui_test_support.h"
 #include "platform/forms/file_dialogs.h"
 #include "platform/forms/message_box.h"
+#include "tests/support/file_dialog_typist.h"
 
 namespace pelagon {
 namespace {
@@ -92,33 +88,13 @@ TEST(MessageBoxes, TheHookRecordsAPlainBoxWithTheApplicationTitle) {
 TEST(FileDialogs, TheRealQtOpenDialogTakesATypedPath) {
     const std::filesystem::path folder = std::filesystem::temp_directory_path();
     const std::string typed = (folder / "pelagon-dialog-test.PRP").string();
-    bool driven = false;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        // Typed keys go where the user's would once the dialog has the focus.
-        if (dialog == nullptr || !dialog->isActiveWindow()) {
-            return;
-        }
-        poll.stop();
-        auto* field = dialog->findChild<QLineEdit*>("fileNameEdit");
-        ASSERT_NE(field, nullptr);
-        EXPECT_EQ(dialog->windowTitle().toStdString(), "Load report");
-        field->setFocus();
-        field->clear();
-        QTest::keyClicks(field, QString::fromStdString(typed));
-        QTest::keyClick(field, Qt::Key_Return);
-        driven = true;
-        if (dialog->isVisible()) {
-            dialog->reject();  // never hang the test
-        }
-    });
-    poll.start(20);
+    testing::TFileDialogTypist typist(typed);
     TOpenDialog dialog(nullptr);
     dialog.SetTitle("Load report");
     dialog.SetFilter("Prepared report file (*.PRP)|*.PRP");
     const bool chosen = dialog.Execute();
-    EXPECT_TRUE(driven);
+    EXPECT_TRUE(typist.Typed());
+    EXPECT_EQ(typist.Title(), "Load report");
     EXPECT_TRUE(chosen) << "a name that does not exist is still a choice";
     EXPECT_EQ(dialog.FileName(), typed);
     EXPECT_EQ(dialog.FilterIndex(), 1);
