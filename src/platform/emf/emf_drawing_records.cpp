@@ -315,15 +315,8 @@ void TEmfPlayer::FillRgn(const TEmfRecordReader& r) {
     ChargeWork(static_cast<uint64_t>(region.rectCount()));
     QBrush brush;
     if (withBrush) {
-        const uint32_t index = r.U32(28);
         std::optional<TEmfObject> stock;
-        const TEmfObject* object = nullptr;
-        if ((index & kStockObjectFlag) != 0) {
-            stock = StockObject(index & ~kStockObjectFlag);
-            object = stock ? &*stock : nullptr;
-        } else {
-            object = objects_.Lookup(index);
-        }
+        const TEmfObject* object = objects_.Resolve(r.U32(28), stock);
         const auto* b = object ? std::get_if<TEmfBrush>(object) : nullptr;
         if (b == nullptr) {
             throw EEmfBadRecord{};

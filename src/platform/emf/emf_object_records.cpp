@@ -93,15 +93,20 @@ void TEmfPlayer::CreateBrushIndirect(const TEmfRecordReader& r) {
     }
 }
 
-void TEmfPlayer::CreateDibPatternBrushPt(const TEmfRecordReader& r) {
+TEmfBrush TEmfPlayer::ReadPatternBrush(const TEmfRecordReader& r, uint32_t style) {
     const uint32_t usage = r.U32(12);
     TEmfBrush brush;
-    brush.Style = BS_DIBPATTERNPT;
+    brush.Style = style;
     brush.Pattern = DecodeDib(r, TDibSource{r.U32(16), r.U32(20), r.U32(24), r.U32(28), usage},
                               TDibOptions{limits_.MaxBitmapPixels});
     if (brush.Pattern.isNull()) {
         throw EEmfBadRecord{};
     }
+    return brush;
+}
+
+void TEmfPlayer::CreateDibPatternBrushPt(const TEmfRecordReader& r) {
+    TEmfBrush brush = ReadPatternBrush(r, BS_DIBPATTERNPT);
     ChargeWork(static_cast<uint64_t>(brush.Pattern.width()) * brush.Pattern.height() / 16);
     if (!objects_.Create(r.U32(8), std::move(brush))) {
         throw EEmfBadRecord{};
@@ -111,14 +116,7 @@ void TEmfPlayer::CreateDibPatternBrushPt(const TEmfRecordReader& r) {
 void TEmfPlayer::CreateMonoBrush(const TEmfRecordReader& r) {
     // A monochrome pattern takes the text colour for 0 bits and the background
     // colour for 1 bits when it is used; its own colour table is ignored.
-    const uint32_t usage = r.U32(12);
-    TEmfBrush brush;
-    brush.Style = BS_PATTERN;
-    brush.Pattern = DecodeDib(r, TDibSource{r.U32(16), r.U32(20), r.U32(24), r.U32(28), usage},
-                              TDibOptions{limits_.MaxBitmapPixels});
-    if (brush.Pattern.isNull()) {
-        throw EEmfBadRecord{};
-    }
+    TEmfBrush brush = ReadPatternBrush(r, BS_PATTERN);
     if (!objects_.Create(r.U32(8), std::move(brush))) {
         throw EEmfBadRecord{};
     }
@@ -144,15 +142,8 @@ void TEmfPlayer::CreatePalette(const TEmfRecordReader& r) {
 }
 
 void TEmfPlayer::SelectObject(const TEmfRecordReader& r) {
-    const uint32_t index = r.U32(8);
     std::optional<TEmfObject> stock;
-    const TEmfObject* object = nullptr;
-    if ((index & kStockObjectFlag) != 0) {
-        stock = StockObject(index & ~kStockObjectFlag);
-        object = stock ? &*stock : nullptr;
-    } else {
-        object = objects_.Lookup(index);
-    }
+    const TEmfObject* object = objects_.Resolve(r.U32(8), stock);
     if (object == nullptr) {
         throw EEmfBadRecord{};
     }

@@ -92,6 +92,15 @@ const TEmfObject* TEmfObjectTable::Lookup(uint32_t index) const {
     return &slots_[index];
 }
 
+const TEmfObject* TEmfObjectTable::Resolve(uint32_t index,
+                                           std::optional<TEmfObject>& stock) const {
+    if ((index & kStockObjectFlag) == 0) {
+        return Lookup(index);
+    }
+    stock = StockObject(index & ~kStockObjectFlag);
+    return stock ? &*stock : nullptr;
+}
+
 bool TEmfObjectTable::Delete(uint32_t index) {
     if (Lookup(index) == nullptr) {
         return false;

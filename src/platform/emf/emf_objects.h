@@ -65,6 +65,9 @@ public:
     bool Create(uint32_t index, TEmfObject object);
     // The object at index, or null when the slot is empty or out of range.
     const TEmfObject* Lookup(uint32_t index) const;
+    // A stock object (high bit set), kept in stock, or the table's object at index;
+    // null when there is neither.
+    const TEmfObject* Resolve(uint32_t index, std::optional<TEmfObject>& stock) const;
     bool Delete(uint32_t index);
 
 private:

@@ -85,6 +85,8 @@ public:
     void CreateBrushIndirect(const TEmfRecordReader& r);
     void CreateDibPatternBrushPt(const TEmfRecordReader& r);
     void CreateMonoBrush(const TEmfRecordReader& r);
+    // The brush of a DIB pattern record; a pattern that cannot be decoded is a bad record.
+    TEmfBrush ReadPatternBrush(const TEmfRecordReader& r, uint32_t style);
     void ExtCreateFontIndirectW(const TEmfRecordReader& r);
     void CreatePalette(const TEmfRecordReader& r);
     void SelectObject(const TEmfRecordReader& r);
